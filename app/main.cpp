@@ -1,0 +1,2 @@
+// Desktop entry point.
+int main() { return 0; }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is needed, then builds and runs every test twice: a normal
+# build and one under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "${SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
+JOBS=${JOBS:-$(nproc)}
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
+
+run_build() {   # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DWERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+  (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300)
+}
+
+echo "== normal build"
+run_build build/ci-normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
+  echo "== address and undefined-behaviour sanitizers"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_build build/ci-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined -DBUILD_BENCH=OFF
+fi
