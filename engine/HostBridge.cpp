@@ -1,0 +1,258 @@
+#include "engine/HostBridge.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#if __has_include("engine/Label.h")
+#include "engine/Label.h"
+#define HOST_PANEL_LABEL 1
+#endif
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+
+namespace engine {
+
+HostBridge& HostBridge::instance() {
+    static HostBridge bridge;
+    return bridge;
+}
+
+void HostBridge::setHost(std::unique_ptr<Host> host) { host_ = std::move(host); }
+
+bool HostBridge::hasMethod(const std::string& name) const { return host_ && host_->hasMethod(name); }
+
+HostValue HostBridge::call(const std::string& name, const HostArgs& args) {
+    if (!hasMethod(name)) return {};
+    return host_->call(name, args);
+}
+
+std::string HostBridge::callString(const std::string& name, const HostArgs& args) {
+    return call(name, args).asString();
+}
+
+int HostBridge::callInt(const std::string& name, const HostArgs& args, int fallback) {
+    HostValue v = call(name, args);
+    return v.kind == HostValue::Kind::Int ? static_cast<int>(v.number) : fallback;
+}
+
+// ---- desktop host ----
+
+namespace {
+
+const char* const kDesktopMethods[] = {
+    "Sdk_Login", "getSid", "set_sid", "Zelk_login", "get_id_state", "set_id_state",
+    "logout", "exit_game", "returnActivity", "FunShowNoticeUrlInfo", "ToRemoveNoticeUrl",
+};
+constexpr int64_t kActivityHandle = 1;
+
+int argInt(const HostArgs& a, size_t i) { return i < a.size() ? static_cast<int>(a[i].asInt()) : 0; }
+std::string argText(const HostArgs& a, size_t i) { return i < a.size() ? a[i].asString() : std::string(); }
+
+// The page is HTML; the panel shows its words: tags dropped, block tags and
+// <br> become line breaks, a few entities decoded, blank runs squeezed.
+std::string pageText(const std::string& html) {
+    std::string out;
+    size_t i = 0;
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    };
+    bool skipping = false;  // inside <script> or <style>
+    while (i < html.size()) {
+        char c = html[i];
+        if (c == '<') {
+            size_t end = html.find('>', i);
+            if (end == std::string::npos) break;
+            std::string tag = lower(html.substr(i + 1, end - i - 1));
+            std::string name = tag.substr(0, tag.find_first_of(" \t\r\n/", tag[0] == '/' ? 1 : 0));
+            if (name == "script" || name == "style") skipping = true;
+            if (name == "/script" || name == "/style") skipping = false;
+            if (name == "br" || name == "p" || name == "/p" || name == "div" || name == "/div" || name == "li" ||
+                name == "tr" || name == "/h1" || name == "/h2" || name == "/h3")
+                out += '\n';
+            i = end + 1;
+            continue;
+        }
+        if (skipping) { ++i; continue; }
+        if (c == '&') {
+            static const std::pair<const char*, const char*> entities[] = {
+                {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
+            bool done = false;
+            for (const auto& e : entities) {
+                size_t n = std::char_traits<char>::length(e.first);
+                if (html.compare(i, n, e.first) == 0) { out += e.second; i += n; done = true; break; }
+            }
+            if (done) continue;
+        }
+        out += (c == '\r' || c == '\t') ? ' ' : c;
+        ++i;
+    }
+    // Squeeze spaces and blank lines.
+    std::string squeezed;
+    for (char c : out) {
+        if (c == ' ' && (squeezed.empty() || squeezed.back() == ' ' || squeezed.back() == '\n')) continue;
+        if (c == '\n') {
+            while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+            if (squeezed.empty() || (squeezed.size() >= 2 && squeezed[squeezed.size() - 1] == '\n' &&
+                                     squeezed[squeezed.size() - 2] == '\n'))
+                continue;
+        }
+        squeezed += c;
+    }
+    while (!squeezed.empty() && (squeezed.back() == '\n' || squeezed.back() == ' ')) squeezed.pop_back();
+    return squeezed;
+}
+
+// The panel standing in for the web view: swallows the touches that fall on it.
+class NoticePanel : public LayerColor {
+public:
+    static NoticePanel* create(const Rect& r) {
+        auto* p = new NoticePanel();
+        if (!p->initWithColor(Color4B(20, 20, 28, 230), r.size.width, r.size.height)) { delete p; return nullptr; }
+        p->ignoreAnchorPointForPosition(true);
+        p->setPosition(r.origin);
+        p->setTouchPriority(-200);
+        p->setSwallowsTouches(true);
+        p->setTouchMode(TouchMode::OneByOne);
+        p->setTouchEnabled(true);
+        p->autorelease();
+        return p;
+    }
+    const char* typeName() const override { return "NoticePanel"; }
+    bool touchBegan(Touch* t) override { return isVisible() && containsWorldPoint(t->getLocation()); }
+    void setText(const std::string& text) {
+        text_ = text;
+#ifdef HOST_PANEL_LABEL
+        const Size s = getContentSize();
+        if (!label_) {
+            label_ = Label::create(text, "DroidSansFallback.ttf", 24);
+            if (!label_) return;
+            label_->setAnchorPoint(Vec2(0, 1));
+            label_->setPosition(10, s.height - 10);
+            addChild(label_);
+        } else {
+            label_->setString(text);
+        }
+#endif
+    }
+    std::string describeText() const override { return text_; }
+
+private:
+    std::string text_;
+#ifdef HOST_PANEL_LABEL
+    Label* label_ = nullptr;
+#endif
+};
+
+}  // namespace
+
+std::string noticePageText(const std::string& html) { return pageText(html); }
+
+DesktopHost::DesktopHost(PageFetcher fetcher) : fetcher_(std::move(fetcher)), alive_(std::make_shared<bool>(true)) {}
+
+DesktopHost::~DesktopHost() { *alive_ = false; }
+
+bool DesktopHost::hasMethod(const std::string& name) const {
+    return std::find(std::begin(kDesktopMethods), std::end(kDesktopMethods), name) != std::end(kDesktopMethods);
+}
+
+HostValue DesktopHost::call(const std::string& name, const HostArgs& args) {
+    if (name == "Sdk_Login") {
+        loggedIn_ = true;
+    } else if (name == "getSid") {
+        if (!loggedIn_) return HostValue::string("");
+        return HostValue::string(UserDefault::instance().getStringForKey("host_platform_id", "desktop"));
+    } else if (name == "set_sid" || name == "logout") {
+        loggedIn_ = false;
+    } else if (name == "Zelk_login") {
+        loginKey_ = argText(args, 0);
+    } else if (name == "get_id_state") {
+        return HostValue::integer(idState_);
+    } else if (name == "set_id_state") {
+        idState_ = 0;
+    } else if (name == "exit_game") {
+        removeNotice();
+        Director::instance().end();
+    } else if (name == "returnActivity") {
+        return HostValue::object(kActivityHandle);
+    } else if (name == "FunShowNoticeUrlInfo") {
+        showNotice(argInt(args, 0), argInt(args, 1), argInt(args, 2), argInt(args, 3), argText(args, 4));
+    } else if (name == "ToRemoveNoticeUrl") {
+        removeNotice();
+    }
+    return {};
+}
+
+bool DesktopHost::isNoticeShown() const {
+    Scene* scene = Director::instance().getRunningScene();
+    return scene && scene->getChildByTag(kNoticeTag);
+}
+
+void DesktopHost::showNotice(int x, int y, int w, int h, const std::string& url) {
+    removeNotice();  // one web view at a time
+    Scene* scene = Director::instance().getRunningScene();
+    if (!scene || w <= 0 || h <= 0) return;
+    NoticePanel* panel = NoticePanel::create(Rect(x, y, w, h));
+    if (!panel) return;
+    scene->addChild(panel, 100000, kNoticeTag);
+    panel->setText("...");
+    unsigned serial = ++noticeSerial_;
+    if (!fetcher_) return;
+    std::weak_ptr<bool> alive = alive_;
+    fetcher_(url, [this, alive, serial](bool ok, const std::string& body) {
+        auto a = alive.lock();
+        if (!a || !*a || serial != noticeSerial_) return;   // panel replaced or removed meanwhile
+        Scene* s = Director::instance().getRunningScene();
+        auto* p = s ? dynamic_cast<NoticePanel*>(s->getChildByTag(kNoticeTag)) : nullptr;
+        if (!p) return;
+        p->setText(ok ? pageText(body) : std::string("(notice page unavailable)"));
+    });
+}
+
+void DesktopHost::removeNotice() {
+    ++noticeSerial_;
+    Scene* scene = Director::instance().getRunningScene();
+    if (!scene) return;
+    while (Node* n = scene->getChildByTag(kNoticeTag)) scene->removeChild(n, true);
+}
+
+// ---- fake host ----
+
+bool FakeHost::hasMethod(const std::string& name) const {
+    return results_.count(name) > 0 || handlers_.count(name) > 0;
+}
+
+HostValue FakeHost::call(const std::string& name, const HostArgs& args) {
+    calls_.push_back({name, args});
+    auto h = handlers_.find(name);
+    if (h != handlers_.end()) return h->second(args);
+    auto it = results_.find(name);
+    if (it == results_.end() || it->second.empty()) return {};
+    size_t& i = next_[name];
+    HostValue v = it->second[std::min(i, it->second.size() - 1)];
+    if (i + 1 < it->second.size()) ++i;
+    return v;
+}
+
+void FakeHost::setHandler(const std::string& name, std::function<HostValue(const HostArgs&)> fn) {
+    handlers_[name] = std::move(fn);
+}
+
+std::vector<FakeHost::Call> FakeHost::callsOf(const std::string& name) const {
+    std::vector<Call> out;
+    for (const auto& c : calls_)
+        if (c.name == name) out.push_back(c);
+    return out;
+}
+
+std::unique_ptr<FakeHost> FakeHost::withGameMethods() {
+    auto f = std::make_unique<FakeHost>();
+    for (const char* m : kDesktopMethods) f->addMethod(m);
+    f->setResult("getSid", HostValue::string(""));
+    f->setResult("get_id_state", HostValue::integer(0));
+    f->setResult("returnActivity", HostValue::object(kActivityHandle));
+    return f;
+}
+
+}  // namespace engine
