@@ -1,0 +1,108 @@
+#include "data/CSVParse.h"
+
+#include "engine/FileUtils.h"
+
+void CSVParse::initWidthFile(const char* fileName) {
+    rows_.clear();
+    header_.clear();
+    cursor_ = -1;
+    if (!fileName) return;
+    auto& files = engine::FileUtils::instance();
+    std::string path = files.fullPathForFilename(fileName);
+    auto data = files.getFileData(path);
+    initWithText(data ? *data : std::string());
+}
+
+void CSVParse::initWithText(const std::string& content) {
+    rows_.clear();
+    header_.clear();
+    cursor_ = -1;
+
+    // The text ends at the first NUL byte.
+    std::string text = content.substr(0, content.find('\0'));
+    // A byte-order mark would otherwise become part of the first column's name.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+
+    std::vector<std::string> fields;
+    bool haveHeader = false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        // The last line counts even without a line end.
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+
+        CSVParseLine(fields, line, ',');
+        if (!haveHeader) {
+            header_ = fields;
+            haveHeader = true;
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (size_t j = 0; j < fields.size() && j < header_.size(); ++j)
+            row.emplace(header_[j], fields[j]);   // emplace keeps the first of two equal names
+        rows_.push_back(std::move(row));
+    }
+}
+
+bool CSVParse::Next() {
+    ++cursor_;
+    return static_cast<uint32_t>(cursor_) < rows_.size();
+}
+
+std::string CSVParse::Read(const char* column) const {
+    if (!column || cursor_ < 0 || static_cast<size_t>(cursor_) >= rows_.size()) return std::string();
+    const auto& row = rows_[static_cast<size_t>(cursor_)];
+    auto it = row.find(column);
+    return it == row.end() ? std::string() : it->second;
+}
+
+void CSVParse::CSVParseLine(std::vector<std::string>& fields, const std::string& line, char separator) {
+    fields.clear();
+    if (line.empty()) return;
+
+    std::string field;
+    bool quoted = false;
+    const size_t n = line.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = line[i];
+        if (c == '\0') break;
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < n && line[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == '"' && field.empty()) {
+            quoted = true;
+        } else if (c == separator) {
+            Trim(field);
+            fields.push_back(field);
+            field.clear();
+        } else if (c == '\r' || c == '\n') {
+            break;
+        } else {
+            field += c;
+        }
+    }
+    Trim(field);
+    fields.push_back(field);
+}
+
+void CSVParse::Trim(std::string& field) {
+    size_t first = field.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        field.clear();
+        return;
+    }
+    size_t last = field.find_last_not_of(' ');
+    field = field.substr(first, last - first + 1);
+}
