@@ -1,5 +1,6 @@
 #pragma once
 // Progress of a load or a download, posted with "download" and "event_update".
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/Ref.h"
