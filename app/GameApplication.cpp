@@ -1,0 +1,31 @@
+#include "app/GameApplication.h"
+
+#include "data/DataDispatcher.h"
+#include "engine/NotificationCenter.h"
+#include "scenes/entry/UpdateScene.h"
+#include "util/GlobalEntity.h"
+
+GameApplication::~GameApplication() { dataDispatcher.releaseEngineResources(); }
+
+bool GameApplication::applicationDidFinishLaunching() {
+    auto& director = engine::Director::instance();
+    // The view belongs to the director from the start; the host has set its frame size.
+    director.setAnimationInterval(kFrameInterval);
+    director.setProjection2D();
+    GlobalEntity::SetDisplayLeftRight();
+    dataDispatcher.LoadStringData();   // texts for the first scene
+    director.runWithScene(UpdateScene::scene());
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+}
+
+void GameApplication::graphicsContextRecreated() {
+    engine::NotificationCenter::instance().post("event_come_to_foreground");
+}
