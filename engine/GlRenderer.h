@@ -1,0 +1,37 @@
+#pragma once
+// The OpenGL ES 2.0 backend and the SDL window setup it needs.
+#include <memory>
+
+#include "engine/Renderer.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+// Needs a current ES 2.0 context (with a stencil buffer for clipping). Each call starts a new
+// context generation: textures and programs upload again on their next use.
+std::unique_ptr<Renderer> makeGlRenderer();
+
+// Sets the SDL attributes for an ES 2.0 context with 8-bit RGBA and stencil; call before
+// creating the window.
+void setGlContextAttributes();
+
+// A hidden SDL window with a current ES 2.0 context, on the offscreen video driver when video
+// is not initialised yet (EGL and the software rasteriser; no display needed).
+class OffscreenGlContext {
+public:
+    static std::unique_ptr<OffscreenGlContext> create(int width, int height);  // null with a log line on failure
+    ~OffscreenGlContext();
+    SDL_Window* window() const { return window_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void makeCurrent();
+
+private:
+    OffscreenGlContext() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#include "engine/ShaderCache.h"
+
+namespace engine {
+namespace {
+
+const char* kVertex = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+#ifdef GL_ES
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+#else
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+#endif
+void main() {
+    gl_Position = u_mvp * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kDefaultFragment = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord);
+}
+)";
+
+const char* kGreyFragment = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(grey, grey, grey, c.a);
+}
+)";
+
+const char* kPlainFragment = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
+const char* kAlphaTestFragment = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_alphaValue;
+void main() {
+    vec4 c = v_fragmentColor * texture2D(u_texture, v_texCoord);
+    if (c.a <= u_alphaValue) discard;
+    gl_FragColor = c;
+}
+)";
+
+}  // namespace
+
+const char* ShaderProgram::standardVertexSource() { return kVertex; }
+
+ShaderProgram* ShaderProgram::create(const std::string& vertexSource, const std::string& fragmentSource) {
+    auto* p = new ShaderProgram();
+    p->vs_ = vertexSource;
+    p->fs_ = fragmentSource;
+    p->autorelease();
+    return p;
+}
+
+ShaderCache& ShaderCache::instance() {
+    static ShaderCache* cache = new ShaderCache();  // lives to process end; programs may outlive statics
+    return *cache;
+}
+
+ShaderCache::ShaderCache() {
+    struct Builtin { const char* name; ShaderProgram::Kind kind; const char* fragment; };
+    const Builtin builtins[] = {
+        {"default", ShaderProgram::Kind::Default, kDefaultFragment},
+        {"grey", ShaderProgram::Kind::Grey, kGreyFragment},
+        {"plain", ShaderProgram::Kind::Plain, kPlainFragment},
+        {"alphaTest", ShaderProgram::Kind::AlphaTest, kAlphaTestFragment},
+    };
+    for (const auto& b : builtins) {
+        auto* p = new ShaderProgram();
+        p->vs_ = kVertex;
+        p->fs_ = b.fragment;
+        p->kind_ = b.kind;
+        programs_[b.name] = p;  // the cache holds the first reference
+    }
+}
+
+ShaderCache::~ShaderCache() {
+    for (auto& kv : programs_) kv.second->release();
+}
+
+ShaderProgram* ShaderCache::programForKey(const std::string& name) {
+    auto it = programs_.find(name);
+    return it == programs_.end() ? nullptr : it->second;
+}
+
+void ShaderCache::addProgram(ShaderProgram* program, const std::string& name) {
+    if (!program) return;
+    program->retain();
+    auto it = programs_.find(name);
+    if (it != programs_.end()) {
+        it->second->release();
+        it->second = program;
+    } else {
+        programs_[name] = program;
+    }
+}
+
+void ShaderCache::reloadDefaultShaders() { ++reloads_; }
+
+}  // namespace engine
