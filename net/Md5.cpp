@@ -1,6 +1,7 @@
 #include "net/Md5.h"
 
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -42,6 +43,8 @@ std::string md5FromBuffer(const void* data, size_t length) {
 std::string md5FromFile(const std::string& path) {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) return {};
+    struct stat st;
+    if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return {};  // a directory opens, but is no file
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return {};
     const long size = std::ftell(file.get());
     if (size < 0) return {};

@@ -1,0 +1,217 @@
+#pragma once
+// The game-server link: the socket thread that connects and cuts received frames into
+// the command ring, the main-thread dispatch of those frames to the reply handlers,
+// the reply time-out, the touch lock and the request builders.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "net/CSocket.h"
+#include "net/CommandQueue.h"
+#include "net/FrameCutter.h"
+#include "net/FrameHeader.h"
+#include "net/WireReader.h"
+#include "net/WireWriter.h"
+
+// Notification names of the link itself.
+namespace NetNotification {
+constexpr const char* kConnecting = "NOTIFICATIONCONNECTING";
+constexpr const char* kConnected = "NOTIFICATIONCONNECTED";
+constexpr const char* kConnectError = "NOTIFICATIONCONNECTERROR";
+constexpr const char* kDisconnect = "NOTIFICATIONDISCONNECT";
+constexpr const char* kCannotTouch = "NOTIFICATIONCANNOTTOUCH";
+constexpr const char* kCanTouch = "NOTIFICATIONCANTOUCH";
+constexpr const char* kItemAddChangeRemove = "NOTIFICATIONPROTOCOLITEMADDCHANGEREMOVE";
+}
+
+// One received message as a reply handler sees it; valid only during the call.
+struct ReplyFrame {
+    int type = 0;
+    int argument = 0;   // 1 for a frame from the server, 0 for a link event
+    const uint8_t* data = nullptr;   // the payload, from the repeated type on
+    size_t size = 0;
+    WireReader reader() const { return WireReader(data, size); }
+};
+
+class NetDispatcher;
+using ReplyHandler = std::function<void(NetDispatcher&, const ReplyFrame&)>;
+
+// Message type -> reply handler. A type without a handler is consumed silently.
+class ReplyTable {
+public:
+    void set(int type, ReplyHandler handler) { handlers_[type] = std::move(handler); }
+    void remove(int type) { handlers_.erase(type); }
+    const ReplyHandler* find(int type) const {
+        auto it = handlers_.find(type);
+        return it == handlers_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_map<int, ReplyHandler> handlers_;
+};
+
+// Every message family adds its handlers here; defined in net/messages/Families.cpp.
+void registerReplyFamilies(ReplyTable& table);
+
+class NetDispatcher {
+public:
+    static constexpr int kDefaultPort = 8073;
+    static constexpr double kReplyTimeout = 16.0;          // seconds without the end of a reply
+    static constexpr size_t kSendBufferSize = 4096;        // every request frame fits
+    static constexpr int kEndOfReply = 20082;
+
+    NetDispatcher();     // starts the socket thread
+    ~NetDispatcher();    // shutdown()
+    NetDispatcher(const NetDispatcher&) = delete;
+    NetDispatcher& operator=(const NetDispatcher&) = delete;
+
+    // Stops and joins the socket thread and closes the socket; the application calls it
+    // before the globals go. Safe to call twice.
+    void shutdown();
+
+    // ---- link (main thread)
+    // -1 idle, 0 a connection is asked for, 1 the attempt is under way, 2 connected.
+    int linkState() const { return linkState_.load(); }
+    // Connects to the player state's server (address, port text; empty address: the
+    // default server on 8073). The request carries its own copy of both.
+    void Connect();
+    void ConnectTo(const std::string& address, const std::string& portText);
+    // Asks the socket thread to close the socket; 0 when one was open, else -1.
+    int closeSocket();
+    // Drops the link and posts "NOTIFICATIONDISCONNECT".
+    void PosNotificationDisconnect();
+    // The reset before a login: nothing received before it is dispatched after it.
+    void initData();
+    // Extra reset steps of other subsystems (message families' counters, screens' flags).
+    void addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
+
+    static void setDefaultServerAddress(const std::string& address);
+    static std::string defaultServerAddress();
+    // Port text as the account file holds it: leading decimal digits; empty -> 8073;
+    // 0 when the text gives no usable port (1..65535).
+    static int parsePort(const std::string& text);
+
+    // ---- command queue and dispatch (main thread)
+    int GetReadPoint() const { return queue_.readIndex(); }
+    int GetWritePoint() const { return queue_.writeIndex(); }
+    void RunDispatcher();
+    ReplyTable& replies() { return replies_; }
+
+    // ---- reply time-out and touch lock (main thread)
+    void WriteProtocolCallbackUpdate(int type);
+    void RemoveProtocolCallbackUpdate(int type);
+    void CheckProtocolCallbackTimeout();
+    bool isReplyAwaited() const { return replyAwaited_; }
+    const std::map<int, std::deque<double>>& replyRegister() const { return replyRegister_; }
+    void NotifyCanNotTouch(int value);
+    void NotifyCanTouch(int value);
+    // Monotonic seconds for the reply time-out; tests pass a manual clock.
+    void setReplyClock(std::function<double()> clock);
+
+    // ---- host calls when the ring is empty
+    void isChangeLogin();
+    void setLoginState();
+    void logout();
+    // Builds the title scene for an account switch; set by the entry flow.
+    static void setTitleSceneFactory(std::function<engine::Scene*()> factory);
+
+    // ---- requests (main thread)
+    // Every builder: NotifyCanNotTouch(1) first (unless the request is exempt), then
+    // beginRequest, which writes the header into the send buffer and hands back a writer
+    // over the zero-filled payload (offsets as the message tables give them, the type
+    // already at 0), then sendRequest: one send of the whole frame, the time-out stamp
+    // and 1, or the failure notification and 0.
+    WireWriter beginRequest(int type, size_t frameSize);
+    int sendRequest(const WireWriter& payload, const char* failureNotification = NetNotification::kConnectError);
+
+    int getChannelServerState(const char* channel, const char* text, int port);
+    int entergameinfo();
+    int Authenticate(const char* account, const char* password);
+    int UserResigter(const char* account, const char* password);
+
+    // ---- state shared with the message families
+    // Item ids recorded by the item pushes since the last end of a reply.
+    std::vector<int32_t> addedItemIds;
+    std::vector<int32_t> changedItemIds;
+    std::vector<int32_t> removedItemIds;
+
+    // ---- tests
+    void setConnectTimeout(double seconds) { connectTimeoutMs_ = static_cast<int>(seconds * 1000); }
+    // Has the socket thread queue a message as if it had been received.
+    void injectForTest(int argument, int type, const void* payload, size_t size);
+
+private:
+    struct LinkRequest {
+        enum Kind { None, Close, Connect } kind = None;
+        std::string address;
+        int port = 0;
+    };
+    struct Injected {
+        int argument;
+        int type;
+        std::vector<uint8_t> payload;
+    };
+
+    // socket thread
+    void SocketThread();
+    LinkRequest takeRequest(std::vector<Injected>& injected);
+    void syncEpoch();
+    void attemptConnect(const LinkRequest& request);
+    void readOnce();
+    void cutFrames();
+    void linkLost(const char* reason);
+    void dropSocket();
+    bool WriteCommandQueue(int argument, int type, const uint8_t* data, size_t size, bool yieldToRequests);
+    void drainWake();
+
+    // main thread
+    void request(LinkRequest r);
+    void wake();
+    int sendBytes(const uint8_t* data, size_t size);
+    void dispatch(const CommandSlot& slot);
+    void onEndOfReply(const ReplyFrame& frame);
+    double now() const;
+    void registerLinkHandlers();
+
+    // shared between the threads
+    std::atomic<int> linkState_{-1};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> requestPending_{false};
+    std::atomic<bool> socketOpen_{false};
+    std::atomic<uint32_t> epoch_{0};
+    std::atomic<int> connectTimeoutMs_{15000};
+    std::mutex requestMutex_;
+    LinkRequest request_;
+    std::vector<Injected> injected_;
+    std::mutex sendMutex_;          // held by every send and by every close or replacement
+    CSocket socket_;
+    int wakeFd_ = -1;
+    CommandQueue queue_;
+    std::thread thread_;
+    std::once_flag shutdownOnce_;
+
+    // socket thread only
+    FrameCutter cutter_;
+    uint32_t threadEpoch_ = 0;
+
+    // main thread only
+    ReplyTable replies_;
+    std::vector<std::function<void()>> resetHooks_;
+    bool replyAwaited_ = false;
+    double lastSend_ = 0;
+    std::map<int, std::deque<double>> replyRegister_;
+    std::function<double()> clock_;
+    std::array<uint8_t, kSendBufferSize> sendBuffer_{};
+};
+
+extern NetDispatcher netDispatcher;
