@@ -260,8 +260,13 @@ void ScrollView::onExit() {
 }
 
 void ScrollView::visit(Renderer& r) {
-    // Clipping to the view rectangle is the renderer's scissor when it has one.
+    if (!clipping_ || !isVisible()) {
+        Layer::visit(r);
+        return;
+    }
+    r.pushScissor(viewRectInWorld());
     Layer::visit(r);
+    r.popScissor();
 }
 
 }  // namespace engine
