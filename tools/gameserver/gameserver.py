@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""Local game server for the client's tests and for local play.
+
+Answers requests from a JSON scenario, logs every request it receives, pushes
+messages on a timer or on command, and can misbehave on purpose (fault modes).
+Its frame encoding is written from the message tables and shares nothing with the
+client's code. Listens on 127.0.0.1 only.
+
+Commands, one per line on standard input:
+  push NAME        send the scenario's named push (or "kick", "player") to every client
+  send HEX         send raw bytes to every client
+  fault NAME[=V]   switch a fault mode on      clear   switch every fault off
+  close            close every client connection
+End of standard input stops the server, as do SIGTERM and --lifetime.
+"""
+import argparse
+import asyncio
+import json
+import os
+import signal
+import socket
+import struct
+import sys
+import time
+
+HOST = "127.0.0.1"
+END_OF_REPLY = 20082
+UNKNOWN_TYPE = 12345
+
+# Whole frame sizes of the requests the server knows, by type.
+REQUEST_SIZES = {
+    20101: 108, 20110: 108, 21103: 72,
+    20104: 12, 20105: 60, 20107: 10,
+    20120: 8, 20126: 814, 20140: 8, 20142: 34, 20180: 8, 20185: 16, 20187: 16, 20188: 12,
+    20190: 414, 20193: 16,
+    20160: 10, 20165: 10, 20200: 8, 20208: 10, 20211: 12, 20212: 12,
+}
+
+# The player record shared by the login result and the player push (payload offsets).
+PLAYER_FIELDS = [
+    (54, "s50", "nickname"), (104, "i", "photo"), (108, "i", "level"), (112, "q", "experience"),
+    (120, "i", "vip"), (124, "i", "vipExperience"), (128, "i", "catLevel"), (132, "i", "catExperience"),
+    (136, "i", "gold"), (140, "i", "diamond"), (144, "i", "repute"), (148, "i", "stored148"),
+    (152, "i", "vitality"), (156, "i", "honor"), (160, "i", "mood"), (164, "i", "rank"),
+    (168, "i", "melee"), (172, "i", "petCapacity"), (176, "i", "bagCapacity"),
+    (180, "i", "equipCapacity"), (184, "i", "stored184"), (188, "i", "maxVitality"),
+    (192, "i", "spend"), (196, "i", "stored196"), (200, "i", "guideStep"),
+    (204, "h", "onlineStage"), (206, "q", "onlineTime"), (214, "h", "nextDayTaken"),
+    (216, "q", "nextDayTime"), (224, "h", "fund1"), (226, "q", "fund1Time"), (234, "h", "fund2"),
+    (236, "q", "fund2Time"), (244, "h", "firstRecharge"), (246, "q", "feedTime"),
+    (254, "q", "vitalityBuyTime"), (262, "h", "vitalityBuys"), (264, "q", "vitalityTime"),
+    (272, "q", "serverOpenTime"), (280, "q", "arenaTime"), (288, "h", "arenaBuys"),
+    (290, "h", "catUses"), (292, "q", "catTime"), (300, "h", "goldSummons"),
+    (302, "q", "goldSummonTime"), (310, "q", "freeDiamondMark"), (318, "q", "freeDiamondTime"),
+    (326, "h", "arenaUsed"), (328, "q", "arenaCountTime"), (336, "h", "dailyTaskCount"),
+    (338, "q", "dailyTaskTime"), (354, "h", "stored354"), (356, "q", "stored356"),
+    (368, "q", "stored368"),
+] + [(376 + 2 * i, "h", "stored376_%d" % i) for i in range(8)]
+
+# Reply and push layouts: payload size and fields (offset, code, name).
+LAYOUTS = {
+    END_OF_REPLY: (4, [(2, "h", "request")]),
+    20102: (394, [(2, "h", "status"), (4, "s50", "email"), (346, "q", "serverTime"),
+                  (364, "i", "hasRole")] + PLAYER_FIELDS),
+    20103: (394, PLAYER_FIELDS),
+    20106: (4, [(2, "h", "status")]),
+    20108: (4, [(2, "h", "status")]),
+    20109: (2, []),
+    20111: (4, [(2, "h", "result")]),
+    21104: (6, [(2, "i", "state")]),
+}
+
+# Counted lists: header fields, record size and record fields (offsets within a record).
+ITEM_RECORD = [(2, "i", "uid"), (6, "i", "itemId"), (10, "i", "amount"), (14, "i", "plus"),
+               (18, "I", "experience"), (22, "i", "kind1"), (26, "f", "value1"), (30, "i", "kind2"),
+               (34, "f", "value2"), (38, "i", "kind3"), (42, "f", "value3"), (46, "i", "kind4"),
+               (50, "f", "value4"), (54, "i", "petUid")]
+COUNTED = {
+    20181: ([(2, "h", "total")], 58, ITEM_RECORD),
+    20601: ([(2, "h", "total")], 56, []),
+    20604: ([(2, "h", "total")], 56, []),
+    20607: ([(2, "h", "total")], 56, []),
+}
+
+
+def put(buf, offset, code, value):
+    if code.startswith("s"):
+        width = int(code[1:])
+        raw = str(value).encode("utf-8")[: width - 1]
+        raw = raw.decode("utf-8", "ignore").encode("utf-8")    # never a split character
+        buf[offset:offset + width] = raw + bytes(width - len(raw))
+    elif code == "f":
+        struct.pack_into("<f", buf, offset, float(value))
+    else:
+        struct.pack_into("<" + code, buf, offset, int(value))
+
+
+def frame(msg_type, payload):
+    return b"an" + struct.pack("<hH", msg_type, len(payload)) + bytes(payload)
+
+
+class Server:
+    def __init__(self, args):
+        self.args = args
+        with open(args.scenario, encoding="utf-8") as f:
+            self.scenario = json.load(f)
+        self.faults = {}
+        for spec in args.fault or []:
+            self.set_fault(spec)
+        self.clients = set()
+        self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
+        self.stopping = asyncio.Event()
+
+    # ---- faults and log
+    def set_fault(self, spec):
+        name, _, value = spec.partition("=")
+        self.faults[name.strip()] = value.strip()
+
+    def log(self, **entry):
+        entry["time"] = round(time.time(), 3)
+        line = json.dumps(entry)
+        if self.log_file:
+            self.log_file.write(line + "\n")
+            self.log_file.flush()
+
+    # ---- encoding
+    def player_values(self):
+        return dict(self.scenario.get("player", {}))
+
+    def encode(self, spec):
+        if "raw" in spec:
+            return bytes.fromhex(spec["raw"])
+        msg_type = int(spec["type"])
+        values = self.player_values() if spec.get("player") else {}
+        values.update(spec.get("fields", {}))
+        if values.get("serverTime") == "now":
+            values["serverTime"] = int(time.time()) + int(spec.get("clockAhead", 0))
+        if msg_type in COUNTED:
+            head, size, record_fields = COUNTED[msg_type]
+            records = list(spec.get("records", []))
+            count = len(records)
+            if "count" in self.faults:
+                count = int(self.faults["count"])
+                records = (records or [{}]) * max(count, 0)
+                records = records[:max(count, 0)]
+            payload = bytearray(6 + size * len(records))
+            struct.pack_into("<h", payload, 0, msg_type)
+            for off, code, name in head:
+                put(payload, off, code, values.get(name, count if name == "total" else 0))
+            struct.pack_into("<h", payload, 4, count)
+            for i, rec in enumerate(records):
+                base = 6 + i * size
+                for off, code, name in record_fields:
+                    put(payload, base + off, code, rec.get(name, 0))
+            return frame(msg_type, payload)
+        if msg_type not in LAYOUTS:
+            payload = bytearray(2 + len(bytes.fromhex(spec.get("payload", ""))))
+            struct.pack_into("<h", payload, 0, msg_type)
+            payload[2:] = bytes.fromhex(spec.get("payload", ""))
+            return frame(msg_type, payload)
+        size, fields = LAYOUTS[msg_type]
+        payload = bytearray(size)
+        struct.pack_into("<h", payload, 0, msg_type)
+        for off, code, name in fields:
+            if name in values:
+                put(payload, off, code, values[name])
+        return frame(msg_type, payload)
+
+    def answer_frames(self, request_type):
+        replies = self.scenario.get("replies", {}).get(str(request_type))
+        if replies is None:
+            self.log(event="unscripted", type=request_type)
+            replies = []
+        frames = [self.encode(spec) for spec in replies]
+        frames.append(self.encode({"type": END_OF_REPLY, "fields": {"request": request_type}}))
+        return frames
+
+    def named_push(self, name):
+        pushes = self.scenario.get("pushes", {})
+        if name in pushes:
+            return [self.encode(spec) for spec in pushes[name]]
+        if name == "kick":
+            return [self.encode({"type": 20109})]
+        if name == "player":
+            return [self.encode({"type": 20103, "player": True})]
+        return []
+
+    # ---- writing, with the delivery faults
+    async def deliver(self, writer, frames):
+        if not frames:
+            return
+        if "unknowntype" in self.faults:
+            n = int(self.faults["unknowntype"] or 10)
+            frames = [frame(UNKNOWN_TYPE, struct.pack("<h", UNKNOWN_TYPE) + bytes(range(n)))] + frames
+        if "badmagic" in self.faults:
+            first = bytearray(frames[0])
+            first[0:2] = b"xy"
+            frames = [bytes(first)] + frames[1:]
+        if "closemid" in self.faults:
+            writer.write(frames[0][: max(1, len(frames[0]) // 2)])
+            await writer.drain()
+            await asyncio.sleep(0.05)
+            writer.close()
+            return
+        if "bytewise" in self.faults:
+            for data in frames:
+                for i in range(len(data)):
+                    writer.write(data[i:i + 1])
+                    await writer.drain()
+                    await asyncio.sleep(0.001)
+            return
+        if "coalesce" in self.faults:
+            writer.write(b"".join(frames))
+            await writer.drain()
+            return
+        for data in frames:
+            writer.write(data)
+            await writer.drain()
+
+    async def push_all(self, frames):
+        for writer in list(self.clients):
+            try:
+                await self.deliver(writer, frames)
+            except (ConnectionError, OSError):
+                pass
+
+    # ---- connections
+    async def handle(self, reader, writer):
+        self.clients.add(writer)
+        self.log(event="connect")
+        timers = [asyncio.ensure_future(self.timed_push(writer, p))
+                  for p in self.scenario.get("timedPushes", [])]
+        try:
+            while True:
+                header = await reader.readexactly(6)
+                if header[:2] != b"an":
+                    self.log(event="bad_request", hex=header.hex())
+                    break
+                msg_type, length = struct.unpack("<hH", header[2:])
+                payload = await reader.readexactly(length)
+                size = 6 + length
+                expected = REQUEST_SIZES.get(msg_type)
+                repeated = struct.unpack("<h", payload[:2])[0] if length >= 2 else None
+                self.log(event="request", type=msg_type, size=size, expected=expected,
+                         size_ok=(expected is None or expected == size) and repeated == msg_type,
+                         hex=(header + payload).hex())
+                if "silence" in self.faults:
+                    continue
+                await self.deliver(writer, self.answer_frames(msg_type))
+                if "kick" in self.faults and msg_type == 20101:
+                    await self.deliver(writer, self.named_push("kick"))
+        except (asyncio.IncompleteReadError, ConnectionError, OSError):
+            pass
+        finally:
+            for t in timers:
+                t.cancel()
+            self.clients.discard(writer)
+            self.log(event="disconnect")
+            try:
+                writer.close()
+            except (ConnectionError, OSError):
+                pass
+
+    async def timed_push(self, writer, spec):
+        await asyncio.sleep(float(spec.get("after", 0)))
+        await self.deliver(writer, self.named_push(spec["push"]))
+
+    async def commands(self):
+        loop = asyncio.get_running_loop()
+        if self.args.ignore_stdin:
+            return
+        while True:
+            line = await loop.run_in_executor(None, sys.stdin.readline)
+            if not line:
+                self.stopping.set()
+                return
+            words = line.strip().split(None, 1)
+            if not words:
+                continue
+            cmd, arg = words[0], (words[1] if len(words) > 1 else "")
+            if cmd == "push":
+                await self.push_all(self.named_push(arg))
+            elif cmd == "send":
+                await self.push_all([bytes.fromhex(arg)])
+            elif cmd == "fault":
+                self.set_fault(arg)
+            elif cmd == "clear":
+                self.faults.clear()
+            elif cmd == "close":
+                for w in list(self.clients):
+                    w.close()
+            self.log(event="command", command=line.strip())
+
+    def write_port(self, port):
+        if self.args.port_file:
+            tmp = self.args.port_file + ".tmp"
+            with open(tmp, "w") as f:
+                f.write("%d\n" % port)
+            os.replace(tmp, self.args.port_file)
+
+    async def run(self):
+        loop = asyncio.get_running_loop()
+        loop.add_signal_handler(signal.SIGTERM, self.stopping.set)
+        loop.add_signal_handler(signal.SIGINT, self.stopping.set)
+        keep = []
+        if "refuse" in self.faults:
+            # A port that nobody listens on.
+            s = socket.socket()
+            s.bind((HOST, self.args.port))
+            port = s.getsockname()[1]
+            s.close()
+        elif "noaccept" in self.faults:
+            # Listens, but its one-place backlog is taken by its own connection and it
+            # never accepts, so further connection attempts get no answer.
+            s = socket.socket()
+            s.bind((HOST, self.args.port))
+            s.listen(0)
+            port = s.getsockname()[1]
+            filler = socket.socket()
+            filler.setblocking(False)
+            try:
+                filler.connect((HOST, port))
+            except BlockingIOError:
+                pass
+            keep = [s, filler]
+        else:
+            server = await asyncio.start_server(self.handle, HOST, self.args.port)
+            port = server.sockets[0].getsockname()[1]
+            keep = [server]
+        self.write_port(port)
+        self.log(event="listening", port=port)
+        tasks = [asyncio.ensure_future(self.commands())]
+        try:
+            await asyncio.wait_for(self.stopping.wait(), timeout=self.args.lifetime)
+        except asyncio.TimeoutError:
+            pass
+        for t in tasks:
+            t.cancel()
+        for w in list(self.clients):
+            w.close()
+        for k in keep:
+            k.close()
+        self.log(event="stopped")
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--port", type=int, default=8073)
+    p.add_argument("--port-file")
+    p.add_argument("--scenario", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                      "scenarios", "default.json"))
+    p.add_argument("--log", help="request log, one JSON object a line")
+    p.add_argument("--lifetime", type=float, default=3600.0)
+    p.add_argument("--fault", action="append", help="fault mode, NAME or NAME=VALUE; repeatable")
+    p.add_argument("--ignore-stdin", action="store_true", help="do not stop at the end of standard input")
+    args = p.parse_args()
+    server = Server(args)
+    asyncio.run(server.run())
+    os._exit(0)   # the stdin reader thread may still be blocked
+
+
+if __name__ == "__main__":
+    main()
