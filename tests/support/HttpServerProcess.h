@@ -32,9 +32,10 @@ public:
         if (!mkdtemp(tmpl)) return;
         dir_ = tmpl;
         const std::string portFile = dir_ + "/port";
+        std::filesystem::create_directories(updateDir());
         std::vector<std::string> args = {"python3", std::string(SOURCE_DIR) + "/tools/httpserver/httpserver.py",
                                          "--port", "0", "--port-file", portFile, "--lifetime", "300",
-                                         "--log-file", logPath()};
+                                         "--log-file", logPath(), "--update-dir", updateDir()};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
         int fds[2];
@@ -90,6 +91,13 @@ public:
     // A scratch directory that lives as long as the server.
     const std::string& dir() const { return dir_; }
     std::string logPath() const { return dir_ + "/requests.log"; }
+    // Files put here are offered by the update routes (read at each request).
+    std::string updateDir() const { return dir_ + "/update"; }
+    void addUpdateFile(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path path = std::filesystem::path(updateDir()) / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
     // One JSON object per request received, in order.
     std::vector<std::string> requestLog() const {
         std::vector<std::string> lines;
