@@ -38,6 +38,18 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
 };
 
+// Waits until the next frame is due on the steady clock; a late frame is not made up.
+class FramePacer {
+public:
+    explicit FramePacer(double interval) : interval_(interval) {}
+    void setInterval(double interval) { interval_ = interval; }
+    void wait();
+
+private:
+    double interval_;
+    double next_ = -1;
+};
+
 class Director {
 public:
     static Director& instance();
@@ -92,9 +104,13 @@ public:
     // Tears every scene down (tests and process end): running scene, scheduler, pool.
     void reset();
 
+    // Called by a transition scene when it has brought its new scene in.
+    void finishTransition(Scene* transition, Scene* incoming);
+
 private:
     Director();
     void setNextScene();
+    void setNext(Scene* scene);
 
     Scene* running_ = nullptr;
     Scene* next_ = nullptr;

@@ -31,7 +31,7 @@ public:
     bool removeFile(const std::string& absolutePath) const;
 
 private:
-    std::string writable_;
+    mutable std::string writable_;
     std::vector<std::string> searchPaths_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reference counting. Objects start with one reference; static factories hand
 // them to the autorelease pool, which the director drains once per frame.
+#include <cstddef>
 #include <utility>
 #include <vector>
 

@@ -28,6 +28,7 @@ public:
     float getTimeScale() const { return timeScale_; }
 
     void update(float dt);
+    void unscheduleAll();   // every target (director reset)
 
 private:
     struct Timer;
@@ -37,6 +38,7 @@ private:
     std::vector<std::shared_ptr<UpdateEntry>> updates_;
     float timeScale_ = 1;
     bool updating_ = false;
+    void compact();
 };
 
 }  // namespace engine

@@ -68,6 +68,7 @@ private:
     struct Entry;
     struct Impl;
     Impl* impl();
+    void forget(Touch* t);
     bool enabled_ = true;
     Impl* impl_ = nullptr;
 
@@ -91,6 +92,7 @@ public:
     void dispatchBack();   // the most recently added delegate only
     void dispatchMenu();
     bool hasDelegate(KeypadDelegate* d) const;
+    void removeAllDelegates();
 
 private:
     std::vector<KeypadDelegate*> delegates_;
