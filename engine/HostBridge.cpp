@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "engine/Director.h"
-#if __has_include("engine/Label.h")
 #include "engine/Label.h"
-#define HOST_PANEL_LABEL 1
-#endif
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
@@ -123,10 +120,10 @@ public:
     bool touchBegan(Touch* t) override { return isVisible() && containsWorldPoint(t->getLocation()); }
     void setText(const std::string& text) {
         text_ = text;
-#ifdef HOST_PANEL_LABEL
         const Size s = getContentSize();
         if (!label_) {
-            label_ = Label::create(text, "DroidSansFallback.ttf", 24);
+            label_ = Label::create(text, "DroidSansFallback.ttf", 24, Size(std::max(1.f, s.width - 20), 0),
+                                   TextHAlignment::Left, TextVAlignment::Top);
             if (!label_) return;
             label_->setAnchorPoint(Vec2(0, 1));
             label_->setPosition(10, s.height - 10);
@@ -134,15 +131,12 @@ public:
         } else {
             label_->setString(text);
         }
-#endif
     }
     std::string describeText() const override { return text_; }
 
 private:
     std::string text_;
-#ifdef HOST_PANEL_LABEL
     Label* label_ = nullptr;
-#endif
 };
 
 }  // namespace
