@@ -122,7 +122,7 @@ TEST(HttpRequester, StalledBodyEndsAtTheReadTimeout) {
     ASSERT_TRUE(pumpUntil([&] { return r.called; }, 30));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(r.succeeded);
-    EXPECT_LT(took, 15);  // the read time-out, not the server's lifetime
+    EXPECT_LT(took, 6);  // the read time-out, not the server's lifetime
 }
 
 TEST(HttpRequester, SilentServerEndsAtTheReadTimeout) {
