@@ -82,7 +82,7 @@ void UserLocalData::checkVitality() {
 int UserLocalData::GetBuyVitalityCount() const {
     const tagVipData* row = dataDispatcher.getVipData(vip);
     int allowed = row ? row->Vitality : 0;
-    if (sameLocalDay(vitalityBuyTime, getTimestamp())) return allowed - vitalityBuyCount;
+    if (sameLocalDay(vitalityBuyTime, getTimestamp())) return std::max(0, allowed - vitalityBuyCount);
     return allowed;
 }
 
