@@ -197,7 +197,7 @@ void Director::finishTransition(Scene* transition, Scene* incoming) {
 
 void Director::setClock(std::shared_ptr<Clock> clock) {
     clock_ = clock ? std::move(clock) : std::make_shared<SteadyClock>();
-    last_ = -1;
+    last_ = clock_->now();  // the next frame measures from now
 }
 
 void Director::setAnimationInterval(double seconds) {
@@ -294,7 +294,7 @@ void Director::reset() {
     }
     AutoreleasePool::instance().clear();
     sendCleanup_ = false;
-    last_ = -1;
+    last_ = clock_->now();
     dt_ = 0;
     animating_ = true;
     ended_ = false;

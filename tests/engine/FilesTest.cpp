@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
+
+using namespace engine;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/engine-files-XXXXXX";
+        dir = mkdtemp(tmpl);
+        dir += "/";
+        savedWritable = files.writablePath();
+        savedSearch = files.searchPaths();
+        files.setWritablePath(dir + "w");
+    }
+    void TearDown() override {
+        files.setWritablePath(savedWritable);
+        files.setSearchPaths(savedSearch);
+        std::string cmd = "rm -rf '" + dir + "'";
+        (void)std::system(cmd.c_str());
+    }
+    void put(const std::string& rel, const std::string& text) {
+        files.createDirectories(dir + rel.substr(0, rel.rfind('/')));
+        std::ofstream(dir + rel) << text;
+    }
+    FileUtils& files = FileUtils::instance();
+    std::string dir, savedWritable;
+    std::vector<std::string> savedSearch;
+};
+
+TEST_F(FilesTest, SearchPathsResolveInOrderAndFrontInsertWins) {
+    put("base/a.txt", "base");
+    put("update/a.txt", "update");
+    files.setSearchPaths({dir + "base"});
+    EXPECT_EQ(files.fullPathForFilename("a.txt"), dir + "base/a.txt");
+    files.addSearchPath(dir + "update", true);
+    EXPECT_EQ(files.fullPathForFilename("a.txt"), dir + "update/a.txt");
+    EXPECT_EQ(*files.getFileData("a.txt"), "update");
+    EXPECT_EQ(files.fullPathForFilename("missing.txt"), "missing.txt");
+    EXPECT_FALSE(files.getFileData("missing.txt").has_value());
+    EXPECT_TRUE(files.isFileExist("a.txt"));
+    EXPECT_FALSE(files.isFileExist("missing.txt"));
+}
+
+TEST_F(FilesTest, WritableDirEndsWithSlashAndWritesAreWhole) {
+    std::string w = files.writablePath();
+    EXPECT_EQ(w, dir + "w/");
+    EXPECT_TRUE(files.writeFile(w + "sub/f.bin", std::string("a\0b", 3)));
+    EXPECT_EQ(*files.getFileData(w + "sub/f.bin"), std::string("a\0b", 3));
+    EXPECT_TRUE(files.writeFile(w + "sub/f.bin", "second"));
+    EXPECT_EQ(*files.getFileData(w + "sub/f.bin"), "second");
+    EXPECT_FALSE(files.writeFile("/proc/no/such/file", "x"));
+}
+
+TEST_F(FilesTest, SettingsPersistAndTypesDoNotMix) {
+    UserDefault& ud = UserDefault::instance();
+    EXPECT_TRUE(ud.getBoolForKey("issoundopen", true));
+    ud.setBoolForKey("issoundopen", false);
+    ud.setIntegerForKey("n", 42);
+    ud.setStringForKey("s", "text");
+    ud.reload();
+    EXPECT_FALSE(ud.getBoolForKey("issoundopen", true));
+    EXPECT_EQ(ud.getIntegerForKey("n"), 42);
+    EXPECT_EQ(ud.getStringForKey("s"), "text");
+    EXPECT_EQ(ud.getBoolForKey("s", true), true) << "a string is not a boolean";
+    ud.removeKey("n");
+    EXPECT_FALSE(ud.hasKey("n"));
+}
+
+TEST_F(FilesTest, DamagedSettingsFileStartsEmpty) {
+    UserDefault& ud = UserDefault::instance();
+    files.writeFile(ud.filePath(), "{not json");
+    ud.reload();
+    EXPECT_TRUE(ud.getBoolForKey("issoundopen", true));
+    ud.setBoolForKey("iseffectopen", false);
+    ud.reload();
+    EXPECT_FALSE(ud.getBoolForKey("iseffectopen", true));
+}
+
+}  // namespace
