@@ -54,8 +54,8 @@ protected:
         TableViewCell* c = table->cellAtIndex(idx);
         return c ? c->convertToWorldSpace(Vec2(0, 0)) : Vec2(-1e9f, -1e9f);
     }
+    Source source;   // outlives the harness's teardown of the table
     test::Harness harness;
-    Source source;
     TableView* table = nullptr;
 };
 
