@@ -1,13 +1,16 @@
 #include "app/GameApplication.h"
 
 #include "data/DataDispatcher.h"
+#include "data/UserLocalData.h"
 #include "engine/NotificationCenter.h"
+#include "engine/TextureCache.h"
 #include "scenes/entry/UpdateScene.h"
 #include "util/GlobalEntity.h"
 
 GameApplication::~GameApplication() { dataDispatcher.releaseEngineResources(); }
 
 bool GameApplication::applicationDidFinishLaunching() {
+    engine::TextureCache::setPvrPremultipliedAlpha(true);
     auto& director = engine::Director::instance();
     // The view belongs to the director from the start; the host has set its frame size.
     director.setAnimationInterval(kFrameInterval);
@@ -20,6 +23,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
+    // The pair of the last successful login replaces whatever was being typed.
+    userLocalData.account = userLocalData.savedAccount;
+    userLocalData.password = userLocalData.savedPassword;
 }
 
 void GameApplication::applicationWillEnterForeground() {
@@ -27,5 +33,6 @@ void GameApplication::applicationWillEnterForeground() {
 }
 
 void GameApplication::graphicsContextRecreated() {
+    engine::TextureCache::instance().reloadAllTextures();
     engine::NotificationCenter::instance().post("event_come_to_foreground");
 }

@@ -12,6 +12,8 @@
 #include "data/DataDispatcherConvert.h"
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace tablecell {
 
@@ -208,9 +210,19 @@ std::map<std::string, std::string> frameNamesOf(const std::string& plistName) {
 }  // namespace
 
 void DataDispatcher::loadRes() {
+    auto& frames = engine::SpriteFrameCache::instance();
     for (const char* sheet : kIconSheets) {
         const std::string base = sheet;
-        iconFrameIndex[base] = frameNamesOf(base + ".plist");
+        frames.addSpriteFramesWithFile(base + ".plist", base + ".png");
+        std::map<std::string, std::string> names = frameNamesOf(base + ".plist");
+        // An extra reference keeps every icon frame through removeUnusedSpriteFrames.
+        for (const auto& kv : names) {
+            if (engine::SpriteFrame* frame = frames.spriteFrameByName(kv.first)) {
+                frame->retain();
+                heldIconFrames_.push_back(frame);
+            }
+        }
+        iconFrameIndex[base] = std::move(names);
     }
     iconSheetsAdded_ = true;
 }
@@ -218,6 +230,10 @@ void DataDispatcher::loadRes() {
 void DataDispatcher::releaseEngineResources() {
     if (!iconSheetsAdded_) return;
     iconSheetsAdded_ = false;
+    for (engine::SpriteFrame* frame : heldIconFrames_) frame->release();
+    heldIconFrames_.clear();
+    auto& frames = engine::SpriteFrameCache::instance();
+    for (const char* sheet : kIconSheets) frames.removeSpriteFramesFromFile(std::string(sheet) + ".plist");
 }
 
 // ---- activity rows written after loading ----

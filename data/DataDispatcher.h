@@ -8,6 +8,10 @@
 
 #include "data/ConfigRecords.h"
 
+namespace engine {
+class SpriteFrame;
+}
+
 class DataDispatcher {
 public:
     DataDispatcher() = default;
@@ -168,6 +172,7 @@ public:
 
 private:
     bool iconSheetsAdded_ = false;
+    std::vector<engine::SpriteFrame*> heldIconFrames_;
 };
 
 // groupLessmark: (ChapterGroup, ID), both compared as unsigned 32-bit numbers.
