@@ -6,6 +6,7 @@
 #include "engine/TextureCache.h"
 #include "scenes/entry/UpdateScene.h"
 #include "util/GlobalEntity.h"
+#include "util/SoundManager.h"
 
 GameApplication::~GameApplication() { dataDispatcher.releaseEngineResources(); }
 
@@ -23,6 +24,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
+    SoundManager::PauseBackSound();   // also when music is switched off
     // The pair of the last successful login replaces whatever was being typed.
     userLocalData.account = userLocalData.savedAccount;
     userLocalData.password = userLocalData.savedPassword;
@@ -30,6 +32,7 @@ void GameApplication::applicationDidEnterBackground() {
 
 void GameApplication::applicationWillEnterForeground() {
     engine::Director::instance().startAnimation();
+    if (SoundManager::GetSoundOpen()) SoundManager::ResumeBackSound();
 }
 
 void GameApplication::graphicsContextRecreated() {

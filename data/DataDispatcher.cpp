@@ -14,6 +14,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "util/SoundManager.h"
 
 namespace tablecell {
 
@@ -62,6 +63,7 @@ void postProgress(int percent) {
 const char* const DataDispatcher::kIconSheets[3] = {"petIcon10", "itemIcon10", "peopleIcon10"};
 
 void DataDispatcher::LoadGameData() {
+    SoundManager::LoadAllSound();
     LoadLoadList();
     loadOpenLevel();
     LoadStringData();
