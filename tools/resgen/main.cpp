@@ -235,7 +235,10 @@ void planCatalogue(Plan& plan) {
 void planSceneLists(Plan& plan) {
     for (const auto& s : kBattleSheets) {
         const std::string plist = s.plist;
-        plan.numbered(plist, s.picture, stripExt(baseName(plist), ".plist"));
+        // "shanghai0.plist" holds "shanghai0.png", "shanghai1.png", ...
+        std::string anim = stripExt(baseName(plist), ".plist");
+        if (endsWith(plist, "0.plist")) anim.pop_back();
+        plan.numbered(plist, s.picture, anim);
     }
     for (const char* region : kRegions) {
         const std::string base = std::string("ui2/explore/") + region;
