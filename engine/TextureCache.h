@@ -46,7 +46,8 @@ public:
     ~TextureCache();
 
 private:
-    TextureCache() = default;
+    TextureCache();
+    struct Delivery;
     struct Job {
         std::string key;
     };

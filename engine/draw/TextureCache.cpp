@@ -5,6 +5,27 @@
 #include "engine/Log.h"
 
 namespace engine {
+namespace {
+bool gCacheAlive = false;
+}  // namespace
+
+// Runs the completion once; when the director drops it unrun (a reset), the requests
+// are forgotten so a later request for the file decodes again.
+struct TextureCache::Delivery {
+    Delivery(TextureCache* c, std::shared_ptr<Result> r) : cache(c), result(std::move(r)) {}
+    ~Delivery() {
+        if (!done && gCacheAlive) cache->waiting_.erase(result->key);
+    }
+    void run() {
+        done = true;
+        cache->finish(std::move(*result));
+    }
+    TextureCache* cache;
+    std::shared_ptr<Result> result;
+    bool done = false;
+};
+
+TextureCache::TextureCache() { gCacheAlive = true; }
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
@@ -12,6 +33,7 @@ TextureCache& TextureCache::instance() {
 }
 
 TextureCache::~TextureCache() {
+    gCacheAlive = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -102,7 +124,10 @@ void TextureCache::workerLoop() {
         if (job.key.empty()) result->error = "empty file name";
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!stop_) Director::instance().performInMainThread([this, result] { finish(std::move(*result)); });
+            if (!stop_) {
+                auto delivery = std::make_shared<Delivery>(this, result);
+                Director::instance().performInMainThread([delivery] { delivery->run(); });
+            }
             --busy_;
         }
         idle_.notify_all();
