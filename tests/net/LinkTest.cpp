@@ -1,0 +1,322 @@
+// The link against the local game server on 127.0.0.1: connecting, the login frames
+// byte for byte, delivery faults, counted lists, time-outs and lost connections.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/UserLocalData.h"
+#include "engine/Clock.h"
+#include "net/NetDispatcher.h"
+#include "support/GameServerProcess.h"
+#include "NetTestSupport.h"
+
+using nettest::pumpUntil;
+using nettest::Recorder;
+using testing_support::GameServerProcess;
+
+namespace {
+
+struct Received {
+    int type;
+    std::vector<uint8_t> payload;
+};
+
+// A scenario with a counted list behind request 20180.
+const char* kItemScenario = R"({
+  "player": {"nickname": "Tester", "level": 5},
+  "replies": {
+    "20101": [{"type": 20102, "player": true, "fields": {"status": 0, "serverTime": "now", "hasRole": 1}}],
+    "20180": [{"type": 20181, "fields": {"total": 2},
+               "records": [{"uid": 11, "itemId": 3001, "amount": 2}, {"uid": 12, "itemId": 3002, "amount": 1}]},
+              {"type": 20109}]
+  }
+})";
+
+class Link : public ::testing::Test {
+protected:
+    void start(GameServerProcess::Options options = {}) {
+        server = std::make_unique<GameServerProcess>(options);
+        ASSERT_TRUE(server->started());
+        net = std::make_unique<NetDispatcher>();
+        net->setReplyClock([this] { return clock.now(); });
+        for (int type : {20102, 20111, 21104, 20181, 20109})
+            net->replies().set(type, [this](NetDispatcher&, const ReplyFrame& f) {
+                received.push_back({f.type, std::vector<uint8_t>(f.data, f.data + f.size)});
+            });
+    }
+    bool connect() {
+        net->ConnectTo("127.0.0.1", server->portText());
+        return pumpUntil(*net, [&] { return rec.count("NOTIFICATIONCONNECTED") + rec.count("NOTIFICATIONCONNECTERROR") > 0; }) &&
+               rec.count("NOTIFICATIONCONNECTED") == 1;
+    }
+    bool until(const std::string& name, size_t n = 1, double seconds = 5) {
+        return pumpUntil(*net, [&] { return rec.count(name) >= n; }, seconds);
+    }
+    int sendBare(int type) {   // a request with no fields
+        net->NotifyCanNotTouch(1);
+        return net->sendRequest(net->beginRequest(type, 8));
+    }
+    std::vector<int> types() const {
+        std::vector<int> t;
+        for (const auto& r : received) t.push_back(r.type);
+        return t;
+    }
+
+    engine::ManualClock clock;
+    std::unique_ptr<GameServerProcess> server;
+    std::unique_ptr<NetDispatcher> net;
+    Recorder rec;
+    std::vector<Received> received;
+};
+
+std::vector<uint8_t> text(const char* s, size_t width) {
+    std::vector<uint8_t> out(width, 0);
+    std::memcpy(out.data(), s, std::strlen(s));
+    return out;
+}
+
+void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+TEST_F(Link, ConnectsAndReportsEachStep) {
+    start();
+    ASSERT_TRUE(connect());
+    EXPECT_LT(rec.indexOf("NOTIFICATIONCONNECTING"), rec.indexOf("NOTIFICATIONCONNECTED"));
+    EXPECT_EQ(net->linkState(), 2);
+    EXPECT_TRUE(server->waitForEvent("connect", 1));
+
+    // Connecting again while connected replaces the connection.
+    rec.posts.clear();
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(server->waitForEvent("disconnect", 1));
+    EXPECT_TRUE(server->waitForEvent("connect", 2));
+
+    EXPECT_EQ(net->closeSocket(), 0);
+    EXPECT_TRUE(server->waitForEvent("disconnect", 2));
+    EXPECT_EQ(net->Authenticate("abc", "xyz"), 0);   // the link is down: the send fails at once
+}
+
+TEST_F(Link, ConnectUsesThePlayerStateServer) {
+    start();
+    userLocalData.serverAddress = "127.0.0.1";
+    userLocalData.serverPort = server->portText();
+    net->Connect();
+    EXPECT_TRUE(until("NOTIFICATIONCONNECTED"));
+    userLocalData.serverAddress.clear();
+    userLocalData.serverPort.clear();
+}
+
+TEST_F(Link, RefusedAndNeverAcceptedConnectionsAreErrors) {
+    struct Case { const char* fault; };
+    for (const char* fault : {"refuse", "noaccept"}) {
+        GameServerProcess::Options o;
+        o.faults = {fault};
+        start(o);
+        net->setConnectTimeout(0.3);
+        rec.posts.clear();
+        net->ConnectTo("127.0.0.1", server->portText());
+        EXPECT_TRUE(until("NOTIFICATIONCONNECTERROR")) << fault;
+        EXPECT_EQ(rec.count("NOTIFICATIONCONNECTED"), 0u) << fault;
+        EXPECT_EQ(net->linkState(), -1) << fault;
+    }
+}
+
+TEST_F(Link, InvalidAddressesAndPortsAreErrorsNotTruncated) {
+    start();
+    for (auto target : {std::pair<const char*, const char*>{"127.0.0.1", "70000"}, {"127.0.0.1", "abc"},
+                        {"localhost", "8073"}, {"", "8073"}}) {
+        rec.posts.clear();
+        net->ConnectTo(target.first, target.second);
+        EXPECT_TRUE(until("NOTIFICATIONCONNECTERROR")) << target.first << ":" << target.second;
+        EXPECT_EQ(rec.count("NOTIFICATIONCONNECTED"), 0u);
+    }
+    // 70000 must not reach port 4464 (its low 16 bits) or anything else.
+    EXPECT_FALSE(server->waitForEvent("connect", 1, 0.2));
+}
+
+TEST_F(Link, LoginFramesAreExactlyWhatTheServerExpects) {
+    start();
+    ASSERT_TRUE(connect());
+    userLocalData.savedNickname = "Wanderer";
+    userLocalData.serverPort.clear();
+
+    ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+    EXPECT_EQ(rec.count("NOTIFICATIONCANNOTTOUCH"), 0u);
+    ASSERT_EQ(net->UserResigter("new", "pw"), 1);
+    ASSERT_EQ(net->entergameinfo(), 1);
+    ASSERT_EQ(net->getChannelServerState("862", "\xE4\xBD\xA0", 9001), 1);
+    ASSERT_TRUE(server->waitForRequests(4));
+
+    std::vector<uint8_t> auth = {'a', 'n', 0x85, 0x4E, 0x66, 0x00, 0x85, 0x4E};
+    append(auth, text("abc", 50));
+    append(auth, text("xyz", 50));
+    std::vector<uint8_t> reg = {'a', 'n', 0x8E, 0x4E, 0x66, 0x00, 0x8E, 0x4E};
+    append(reg, text("new", 50));
+    append(reg, text("pw", 50));
+    std::vector<uint8_t> channel = {'a', 'n', 0x6F, 0x52, 0x42, 0x00, 0x6F, 0x52};
+    append(channel, text("862", 10));
+    append(channel, text("Wanderer", 50));
+    append(channel, {0x89, 0x1F, 0x00, 0x00});   // empty port text: 8073
+    std::vector<uint8_t> channel2 = {'a', 'n', 0x6F, 0x52, 0x42, 0x00, 0x6F, 0x52};
+    append(channel2, text("862", 10));
+    append(channel2, text("\xE4\xBD\xA0", 50));
+    append(channel2, {0x29, 0x23, 0x00, 0x00});
+
+    auto requests = server->requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].bytes, auth);
+    EXPECT_EQ(requests[1].bytes, reg);
+    EXPECT_EQ(requests[2].bytes, channel);
+    EXPECT_EQ(requests[3].bytes, channel2);
+    for (const auto& r : requests) EXPECT_TRUE(r.sizeOk) << r.type;
+
+    // Each answer ends with the end-of-reply message; the two channel requests locked touches.
+    EXPECT_TRUE(until("NOTIFICATIONCANTOUCH", 4));
+    EXPECT_EQ(rec.count("NOTIFICATIONCANNOTTOUCH"), 2u);
+    EXPECT_EQ(types(), (std::vector<int>{20102, 20111, 21104, 21104}));
+    EXPECT_EQ(received[0].payload.size(), 394u);
+    EXPECT_FALSE(net->isReplyAwaited());
+    userLocalData.savedNickname.clear();
+}
+
+TEST_F(Link, OverlongTextsAreCutOnACharacterBoundary) {
+    start();
+    ASSERT_TRUE(connect());
+    std::string account;
+    for (int i = 0; i < 20; ++i) account += "\xE4\xBD\xA0";   // 60 bytes
+    ASSERT_EQ(net->Authenticate(account.c_str(), "pw"), 1);
+    ASSERT_TRUE(server->waitForRequests(1));
+    auto frame = server->requests()[0].bytes;
+    ASSERT_EQ(frame.size(), 108u);
+    // 16 whole characters (48 bytes) fit before the terminator.
+    EXPECT_EQ(std::string(frame.begin() + 8, frame.begin() + 8 + 48), account.substr(0, 48));
+    EXPECT_EQ(frame[8 + 48], 0);
+    EXPECT_EQ(frame[8 + 49], 0);
+    EXPECT_EQ(frame[58], 'p');
+}
+
+TEST_F(Link, FramesArriveWholeWhateverTheDelivery) {
+    for (const char* fault : {"bytewise", "coalesce"}) {
+        GameServerProcess::Options o;
+        o.faults = {fault};
+        o.scenarioJson = kItemScenario;
+        start(o);
+        received.clear();
+        rec.posts.clear();
+        ASSERT_TRUE(connect()) << fault;
+        ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+        ASSERT_EQ(sendBare(20180), 1);
+        ASSERT_TRUE(until("NOTIFICATIONCANTOUCH", 2, 10)) << fault;
+        ASSERT_EQ(types(), (std::vector<int>{20102, 20181, 20109})) << fault;
+        EXPECT_EQ(received[0].payload.size(), 394u);
+        EXPECT_EQ(received[1].payload.size(), 6u + 2 * 58);
+        WireReader items(received[1].payload.data(), received[1].payload.size());
+        EXPECT_EQ(items.i16(4), 2);
+        EXPECT_EQ(items.i32(6 + 2 + 4), 3001);
+        EXPECT_EQ(items.i32(6 + 58 + 2), 12);
+    }
+}
+
+TEST_F(Link, CountedListsOfNoneNegativeAndMany) {
+    struct Case { const char* fault; int16_t count; size_t payload; };
+    const Case cases[] = {{"count=0", 0, 6}, {"count=-1", -1, 6}, {"count=100", 100, 6 + 100 * 58}};
+    for (const auto& c : cases) {
+        GameServerProcess::Options o;
+        o.faults = {c.fault};
+        o.scenarioJson = kItemScenario;
+        start(o);
+        received.clear();
+        rec.posts.clear();
+        ASSERT_TRUE(connect());
+        ASSERT_EQ(sendBare(20180), 1);
+        ASSERT_TRUE(until("NOTIFICATIONCANTOUCH")) << c.fault;
+        ASSERT_EQ(types(), (std::vector<int>{20181, 20109})) << c.fault;
+        EXPECT_EQ(received[0].payload.size(), c.payload) << c.fault;
+        EXPECT_EQ(WireReader(received[0].payload.data(), received[0].payload.size()).i16(4), c.count);
+    }
+}
+
+TEST_F(Link, StreamsThatCanNoLongerBeCutDropTheLink) {
+    // A bad magic, a list too long for the receive buffer, the server closing mid-frame.
+    for (const char* fault : {"badmagic", "count=400", "closemid"}) {
+        GameServerProcess::Options o;
+        o.faults = {fault};
+        o.scenarioJson = kItemScenario;
+        start(o);
+        received.clear();
+        rec.posts.clear();
+        ASSERT_TRUE(connect()) << fault;
+        ASSERT_EQ(sendBare(20180), 1);
+        EXPECT_TRUE(until("NOTIFICATIONDISCONNECT")) << fault;
+        EXPECT_EQ(net->linkState(), -1) << fault;
+        EXPECT_EQ(rec.count("NOTIFICATIONCANTOUCH"), 0u) << fault;
+        EXPECT_TRUE(received.empty()) << fault;
+        EXPECT_TRUE(server->waitForEvent("disconnect", 1)) << fault;
+        EXPECT_EQ(sendBare(20180), 0) << fault;
+    }
+}
+
+TEST_F(Link, UnknownTypeWithAPayloadIsSkipped) {
+    GameServerProcess::Options o;
+    o.faults = {"unknowntype=40"};
+    start(o);
+    ASSERT_TRUE(connect());
+    ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+    ASSERT_TRUE(until("NOTIFICATIONCANTOUCH"));
+    EXPECT_EQ(types(), (std::vector<int>{20102}));
+    EXPECT_EQ(net->linkState(), 2);
+}
+
+TEST_F(Link, SilenceDropsTheLinkAtTheReplyTimeout) {
+    GameServerProcess::Options o;
+    o.faults = {"silence"};
+    start(o);
+    ASSERT_TRUE(connect());
+    clock.set(500);
+    ASSERT_EQ(net->entergameinfo(), 1);
+    ASSERT_TRUE(server->waitForRequests(1));
+    server->command("push kick");   // a push is no answer
+    ASSERT_TRUE(pumpUntil(*net, [&] { return !received.empty(); }));
+    clock.set(515.9);
+    net->RunDispatcher();
+    EXPECT_EQ(rec.count("NOTIFICATIONDISCONNECT"), 0u);
+    clock.set(516);
+    net->RunDispatcher();
+    EXPECT_EQ(rec.count("NOTIFICATIONDISCONNECT"), 1u);
+    EXPECT_EQ(net->linkState(), -1);
+    EXPECT_TRUE(server->waitForEvent("disconnect", 1));
+    EXPECT_EQ(rec.count("NOTIFICATIONCANTOUCH"), 0u);
+}
+
+TEST_F(Link, ServerClosingAnIdleConnectionIsReportedAsADisconnect) {
+    start();
+    ASSERT_TRUE(connect());
+    server->command("close");
+    EXPECT_TRUE(until("NOTIFICATIONDISCONNECT"));
+    EXPECT_EQ(net->linkState(), -1);
+    // Reconnecting afterwards works.
+    rec.posts.clear();
+    ASSERT_TRUE(connect());
+    ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+    EXPECT_TRUE(until("NOTIFICATIONCANTOUCH"));
+}
+
+TEST_F(Link, ResetAndReconnectAsTheLoadingSceneDoes) {
+    start();
+    ASSERT_TRUE(connect());
+    server->command("push kick");
+    ASSERT_TRUE(server->waitForEvent("command", 1));
+    // The push may or may not have arrived; after the reset it is never dispatched.
+    net->initData();
+    net->closeSocket();
+    rec.posts.clear();
+    received.clear();
+    ASSERT_TRUE(connect());
+    ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+    ASSERT_TRUE(until("NOTIFICATIONCANTOUCH"));
+    EXPECT_EQ(types(), (std::vector<int>{20102}));
+}

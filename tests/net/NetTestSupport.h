@@ -1,0 +1,67 @@
+#pragma once
+// Shared pieces of the link tests: a recorder of posted notifications and bounded
+// pumping of the dispatcher.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/NotificationCenter.h"
+#include "net/NetDispatcher.h"
+
+namespace nettest {
+
+struct Posted {
+    std::string name;
+    engine::Payload::Kind kind;
+    int64_t value;
+};
+
+class Recorder {
+public:
+    Recorder() {
+        id_ = engine::NotificationCenter::instance().addPostListener(
+            [this](const std::string& name, const engine::Payload& p) { posts.push_back({name, p.kind(), p.asInteger()}); });
+    }
+    ~Recorder() { engine::NotificationCenter::instance().removePostListener(id_); }
+    size_t count(const std::string& name) const {
+        size_t n = 0;
+        for (const auto& p : posts) n += p.name == name;
+        return n;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& p : posts) out.push_back(p.name);
+        return out;
+    }
+    // Position of the first post of name, or -1.
+    int indexOf(const std::string& name) const {
+        for (size_t i = 0; i < posts.size(); ++i)
+            if (posts[i].name == name) return static_cast<int>(i);
+        return -1;
+    }
+    std::vector<Posted> posts;
+
+private:
+    int id_ = 0;
+};
+
+// Runs the dispatcher every few milliseconds until done() or the deadline.
+inline bool pumpUntil(NetDispatcher& net, const std::function<bool()>& done, double seconds = 5) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        net.RunDispatcher();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+}
+
+// Records what reaches the handler of one message type.
+struct Seen {
+    int type;
+    std::vector<uint8_t> payload;
+};
+
+}  // namespace nettest

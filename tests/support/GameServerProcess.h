@@ -1,0 +1,59 @@
+#pragma once
+// Starts tools/gameserver/gameserver.py on a free loopback port for one test and reads
+// its request log. The server stops when this object goes (end of its standard input,
+// then SIGTERM).
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace testing_support {
+
+class GameServerProcess {
+public:
+    struct Options {
+        std::string scenarioPath;      // empty: the default scenario
+        std::string scenarioJson;      // when set, written to a file and used instead
+        std::vector<std::string> faults;   // e.g. "bytewise", "count=-1"
+        double lifetime = 120;
+    };
+    struct Request {
+        int type = 0;
+        int size = 0;
+        bool sizeOk = false;
+        std::vector<uint8_t> bytes;    // the whole frame as received
+    };
+
+    GameServerProcess();
+    explicit GameServerProcess(const Options& options);
+    ~GameServerProcess();
+    GameServerProcess(const GameServerProcess&) = delete;
+    GameServerProcess& operator=(const GameServerProcess&) = delete;
+
+    bool started() const { return port_ > 0; }
+    int port() const { return port_; }
+    std::string portText() const { return std::to_string(port_); }
+
+    // One command line to the server ("push kick", "fault silence", "close", ...).
+    void command(const std::string& line);
+
+    std::vector<nlohmann::json> log() const;
+    std::vector<Request> requests() const;
+    // Bounded waits on the log.
+    bool waitForRequests(size_t count, double timeoutSeconds = 5) const;
+    bool waitForEvent(const std::string& event, size_t count, double timeoutSeconds = 5) const;
+
+    void stop();
+
+private:
+    std::string dir_;
+    std::string logPath_;
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace testing_support
