@@ -23,7 +23,8 @@ public:
     // no backslash, no ".." component, no control characters.
     static bool isSafeRelativeName(const std::string& file);
 
-    // Connect time-out, and the seconds below one byte per second after which a transfer fails.
+    // Connect time-out, and the seconds without data (or below one byte per second) after which
+    // a transfer fails.
     void setTimeouts(long connectSeconds, long lowSpeedSeconds);
 
     // libcurl write callbacks: the first writes a block to the file and reports it; the second drops it.
@@ -31,7 +32,7 @@ public:
     static size_t WriteFunc1(char* data, size_t size, size_t count, void* unused);
 
 private:
-    void applyCommonOptions();
+    void applyCommonOptions(void* idleWatch);
 
     void* handle_ = nullptr;  // the libcurl easy handle of the transfer in progress
     int32_t length_ = 0;

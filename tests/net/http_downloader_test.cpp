@@ -198,7 +198,7 @@ TEST_F(Downloader, StalledTransferEndsAtItsTimeout) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(d.DownLoad(url(server, "slow.bin"), dir.path, "slow.bin"));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(took, 15);  // bounded by the low-speed limit, not by the server
+    EXPECT_LT(took, 6);  // bounded by the time-out, not by the server
     EXPECT_EQ(d.downloadLength(), 50001);
     EXPECT_LE(fs::file_size(dir.path + "slow.bin"), 25000u);  // what arrived stays for the caller to delete
 }
