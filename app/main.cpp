@@ -1,33 +1,31 @@
-// Desktop entry point: a window (or an offscreen surface) running a demo scene.
+// Desktop entry point: the game in a window (or on an offscreen surface).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "app/GameApplication.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
-#include "engine/Layer.h"
+#include "engine/FileUtils.h"
+#include "engine/GlRenderer.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/host/SdlHost.h"
+#include "net/NetDispatcher.h"
 
 namespace {
 
-class DemoApplication : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        auto& d = engine::Director::instance();
-        d.setAnimationInterval(1.0 / 60);
-        engine::Size frame = d.view().getFrameSize();
-        float ratio = static_cast<float>(frame.width) / static_cast<float>(frame.height);
-        d.view().setDesignResolutionSize(960 * ratio, 960, engine::ResolutionPolicy::NoBorder);
-        engine::Scene* scene = engine::Scene::create();
-        scene->addChild(engine::LayerColor::create(engine::Color4B(40, 90, 160, 255)));
-        d.runWithScene(scene);
-        return true;
-    }
-    void applicationDidEnterBackground() override { engine::Director::instance().stopAnimation(); }
-    void applicationWillEnterForeground() override { engine::Director::instance().startAnimation(); }
-};
-
 void usage() { std::fprintf(stderr, "usage: game [--offscreen] [--frames N] [--size WxH]\n"); }
+
+// The engine goes down here, before the globals' exit handlers run: they must find
+// nothing of it left to release.
+void shutDownEngine() {
+    netDispatcher.shutdown();
+    engine::Director::instance().reset();
+    engine::SpriteFrameCache::instance().removeSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::AudioEngine::instance().end();
+}
 
 }  // namespace
 
@@ -52,7 +50,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    DemoApplication app;
-    engine::SdlHost host(options);
-    return host.run(app);
+
+    // Generated pictures and sounds first, then the tables and files kept with the sources.
+    auto& files = engine::FileUtils::instance();
+    files.addSearchPath(GAME_BUILD_RES_DIR);
+    files.addSearchPath(GAME_RES_DIR);
+
+    int result = 0;
+    {
+        GameApplication app;
+        engine::SdlHost host(options);
+        host.setRendererFactory([] { return engine::makeGlRenderer(); });
+        result = host.run(app);
+        if (result != 0 && !host.error().empty()) std::fprintf(stderr, "game: %s\n", host.error().c_str());
+    }   // the application releases what the tables hold in the engine's caches
+    shutDownEngine();
+    return result;
 }
