@@ -279,6 +279,8 @@ public:
     void getItemLevel(int64_t exp, int itemUid, tagItemAttributeValue& out, int maxLevel) const;
     void getCurrentLevelExp(int64_t petExp, int64_t elementExp, tagLevelExpInfo& out) const;
     void getUserLevelExp(int64_t exp, int level, tagUserLevelInfo& out) const;
+    // The bar of a level preview in per cent, 0..100; 0 for a span of 0 or less.
+    static int levelBarPercent(int64_t levelExp, int64_t levelSpan);
     void getFuseExp(const std::vector<tagUserPet*>& materials, tagFuseExpInfo& out, int element) const;
     void getItemExp(const std::vector<tagUserItem*>& items, tagItemExpInfo& out, std::vector<int64_t>& perItem) const;
 

@@ -481,6 +481,12 @@ void UserLocalData::getUserLevelExp(int64_t exp, int lv, tagUserLevelInfo& out) 
     out.levelExp = std::clamp<int64_t>(exp - it->second.PlayerRequiredExperienceTotal, 0, std::max<int64_t>(out.levelSpan, 0));
 }
 
+int UserLocalData::levelBarPercent(int64_t levelExp, int64_t levelSpan) {
+    if (levelSpan <= 0 || levelExp <= 0) return 0;
+    if (levelExp >= levelSpan) return 100;
+    return static_cast<int>(static_cast<long double>(levelExp) * 100 / static_cast<long double>(levelSpan));
+}
+
 void UserLocalData::getFuseExp(const std::vector<tagUserPet*>& materials, tagFuseExpInfo& out, int element) const {
     out = tagFuseExpInfo();
     for (const tagUserPet* pet : materials) {

@@ -208,8 +208,9 @@ struct tagProtocolActiveSWResult {
 
     int16_t messageType() const { return static_cast<int16_t>(u16(0)); }
     int32_t activityId() const { return static_cast<int32_t>(u32(2)); }
-    int64_t beginTime() const { return static_cast<int32_t>(u32(60)); }
-    int64_t endTime() const { return static_cast<int32_t>(u32(64)); }
+    // Unsigned 32-bit seconds on the wire, so they stay right past 2038.
+    int64_t beginTime() const { return static_cast<int64_t>(u32(60)); }
+    int64_t endTime() const { return static_cast<int64_t>(u32(64)); }
     // Copies at most kSize bytes; the rest stays zero.
     void assign(const void* data, std::size_t size) {
         std::memset(bytes, 0, kSize);

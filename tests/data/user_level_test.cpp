@@ -144,6 +144,10 @@ TEST_F(UserStateTest, PlayerLevelBar) {
     user.getUserLevelExp(5, 3, out);
     EXPECT_EQ(out.levelExp, 0);
     EXPECT_EQ(out.levelSpan, 0);
+
+    struct Case { int64_t exp, span; int percent; };
+    const Case bars[] = {{0, 0, 0}, {5, 0, 0}, {50, 200, 25}, {-3, 10, 0}, {30, 10, 100}, {int64_t(1) << 40, int64_t(1) << 41, 50}};
+    for (const auto& b : bars) EXPECT_EQ(UserLocalData::levelBarPercent(b.exp, b.span), b.percent) << b.exp << "/" << b.span;
 }
 
 TEST_F(UserStateTest, FusionAndStrengtheningPreviews) {

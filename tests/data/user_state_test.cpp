@@ -199,6 +199,9 @@ TEST_F(UserStateTest, ItemAccessorsAndMissingRecords) {
     user.vActiveSWRecord.push_back(r);
     EXPECT_EQ(user.getactiveSWData(7).bytes[6], 0xAA);
     EXPECT_EQ(user.getactiveSWData(8).activityId(), 0) << "none: a zero-filled record";
+    tagProtocolActiveSWResult late;
+    late.bytes[63] = 0x80;  // begin time with the top bit set: after 2038
+    EXPECT_EQ(late.beginTime(), int64_t(0x80000000));
 }
 
 TEST_F(UserStateTest, OpenLevelBookkeeping) {
