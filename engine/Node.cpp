@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -40,7 +41,11 @@ void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0, child 
 void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
-    if (!child || child == this || child->parent_) return;  // a node has one parent
+    if (!child || child == this) return;
+    if (child->parent_) {
+        log("Node: a %s already has a parent; not added again", child->typeName());
+        return;
+    }
     child->retain();
     child->tag_ = tag;
     insertChild(child, zOrder);

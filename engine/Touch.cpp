@@ -26,16 +26,19 @@ struct TouchDispatcher::Entry {
     bool removed = false;
     std::vector<Touch*> claimed;  // touches this delegate took on touch-began
 
+    // A caller may name a delegate through any of its bases; the whole object's
+    // and the node's addresses are taken at registration, while the object surely lives.
+    const void* self = nullptr;
+    const void* whole = nullptr;
+    const void* node = nullptr;
+
     bool claims(Touch* t) const { return std::find(claimed.begin(), claimed.end(), t) != claimed.end(); }
-    // A caller may name a delegate through any of its bases: compare against the
-    // delegate's own address, its whole object and its node.
-    bool is(const void* d) const {
-        if (targeted) {
-            return d == targeted || d == dynamic_cast<const void*>(targeted) ||
-                   (dynamic_cast<const Node*>(targeted) && d == static_cast<const void*>(dynamic_cast<const Node*>(targeted)));
-        }
-        return d == standard || d == dynamic_cast<const void*>(standard) ||
-               (dynamic_cast<const Node*>(standard) && d == static_cast<const void*>(dynamic_cast<const Node*>(standard)));
+    bool is(const void* d) const { return d == self || d == whole || (node && d == node); }
+    template <class D>
+    void identify(D* d) {
+        self = d;
+        whole = dynamic_cast<const void*>(d);
+        node = dynamic_cast<const Node*>(d);
     }
 };
 
@@ -70,6 +73,7 @@ void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority
     if (!d || hasDelegate(d)) return;
     auto e = std::make_shared<Entry>();
     e->targeted = d;
+    e->identify(d);
     e->priority = priority;
     e->swallows = swallows;
     impl()->insert(impl()->targeted, std::move(e));
@@ -79,6 +83,7 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* d, int priority
     if (!d || hasDelegate(d)) return;
     auto e = std::make_shared<Entry>();
     e->standard = d;
+    e->identify(d);
     e->priority = priority;
     impl()->insert(impl()->standard, std::move(e));
 }
