@@ -8,7 +8,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgles-dev libegl-dev libgl1-mesa-dri
-  fonts-droid-fallback
+  fonts-droid-fallback fonts-dejavu-core
   libcurl4-openssl-dev libtinyxml2-dev libbox2d-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libpng-dev
   clang libclang-rt-14-dev
