@@ -153,6 +153,8 @@ HttpRequester& HttpRequester::instance() {
 }
 
 HttpRequester::HttpRequester() {
+    // The director must outlive the worker that queues completions on it: made first, destroyed last.
+    Director::instance();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     worker_ = std::thread([this] { run(); });
 }

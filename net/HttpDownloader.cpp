@@ -10,12 +10,6 @@
 
 namespace {
 
-// Where WriteFunc puts a block: the open file, and how many bytes the HEAD request announced.
-struct FileSink {
-    FILE* file;
-    curl_off_t remaining;
-};
-
 CURL* easy(void* h) { return static_cast<CURL*>(h); }
 
 // Ends a transfer that received nothing for idleSeconds once connected; libcurl's own
@@ -82,9 +76,9 @@ size_t HttpDownloader::WriteFunc(char* data, size_t size, size_t count, void* si
     auto* sink = static_cast<FileSink*>(sinkPtr);
     const size_t bytes = size * count;
     // More than the announced size: a misbehaving server; stop before it fills the disk.
-    if (static_cast<curl_off_t>(bytes) > sink->remaining) return 0;
+    if (bytes > sink->remaining) return 0;
     const size_t written = std::fwrite(data, 1, bytes, sink->file);
-    sink->remaining -= static_cast<curl_off_t>(written);
+    sink->remaining -= written;
     postDownloadProgress(static_cast<int32_t>(written));
     return written;  // a short write ends the transfer as failed
 }
@@ -146,7 +140,7 @@ bool HttpDownloader::DownLoad(const std::string& url, const std::string& dir, co
         engine::log("download: cannot write %s", path.c_str());
         return false;
     }
-    FileSink sink{out, length};
+    FileSink sink{out, static_cast<size_t>(length)};
     CURL* c = easy(handle_);
     IdleWatch watch;
     applyCommonOptions(&watch);

@@ -3,6 +3,7 @@
 // Each block written posts "download" with a LoadStruct {0, bytes} for the main thread.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 class HttpDownloader {
@@ -27,7 +28,13 @@ public:
     // a transfer fails.
     void setTimeouts(long connectSeconds, long lowSpeedSeconds);
 
-    // libcurl write callbacks: the first writes a block to the file and reports it; the second drops it.
+    // Where WriteFunc puts a block: the open file, and the bytes the HEAD request announced
+    // (more than that ends the transfer).
+    struct FileSink {
+        FILE* file;
+        size_t remaining;
+    };
+    // libcurl write callbacks: the first writes a block to the FileSink and reports it; the second drops it.
     static size_t WriteFunc(char* data, size_t size, size_t count, void* sink);
     static size_t WriteFunc1(char* data, size_t size, size_t count, void* unused);
 

@@ -215,3 +215,36 @@ TEST_F(Downloader, SilentOrAbsentServerFails) {
         EXPECT_FALSE(fs::exists(dir.path + "a.bin")) << base;
     }
 }
+
+TEST_F(Downloader, EachWrittenBlockIsReportedWithItsByteCount) {
+    TargetDir dir;
+    const std::string path = dir.path + "blocks.bin";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    HttpDownloader::FileSink sink{f, 40000};
+    std::string block = patterned(16384);
+    EXPECT_EQ(HttpDownloader::WriteFunc(block.data(), 1, 16384, &sink), 16384u);
+    EXPECT_EQ(HttpDownloader::WriteFunc(block.data(), 1, 16384, &sink), 16384u);
+    EXPECT_EQ(HttpDownloader::WriteFunc(block.data(), 100, 1, &sink), 100u);  // bytes, whatever the item size
+    EXPECT_EQ(HttpDownloader::WriteFunc(block.data(), 1, 16384, &sink), 0u);   // beyond the announced size
+    std::fclose(f);
+    EXPECT_EQ(fs::file_size(path), 32868u);
+    const auto notices = drainDownloadNotices();
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[0].done, 16384);
+    EXPECT_EQ(notices[1].done, 16384);
+    EXPECT_EQ(notices[2].done, 100);
+}
+
+TEST_F(Downloader, ShortWriteIsReportedAsWritten) {
+    FILE* full = std::fopen("/dev/full", "wb");
+    if (!full) GTEST_SKIP() << "no /dev/full";
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    HttpDownloader::FileSink sink{full, 1 << 20};
+    std::string block = patterned(16384);
+    EXPECT_EQ(HttpDownloader::WriteFunc(block.data(), 1, block.size(), &sink), 0u);  // curl then fails the transfer
+    std::fclose(full);
+    const auto notices = drainDownloadNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].done, 0);
+}
