@@ -2,6 +2,7 @@
 // TrueType fonts through SDL_ttf. The game's font files and system font names ("Arial",
 // "Helvetica", "") map to the bundled fallback font unless the file exists in the search
 // paths; PETCARDS_FONT (environment) or setDefaultFontPath() replaces the bundled font.
+// That font holds no Latin letters or digits: characters it lacks come from DejaVu Sans.
 #include <string>
 #include <vector>
 
@@ -19,8 +20,17 @@ void setDefaultFontPath(const std::string& path);
 std::string defaultFontPath();
 std::string resolveFontPath(const std::string& fontName);
 
-// Open fonts by path and pixel size, kept for the process. Null with a log line when unusable.
-TTF_Font* openFont(const std::string& fontName, float size);
+// A font and the one its missing characters come from.
+struct FontFace {
+    TTF_Font* primary = nullptr;
+    TTF_Font* fallback = nullptr;  // may be null
+    int lineHeight = 0;
+};
+
+// Open fonts by name and pixel size, kept for the process. Null with a log line when unusable.
+const FontFace* openFontFace(const std::string& fontName, float size);
+TTF_Font* openFont(const std::string& fontName, float size);  // the primary font only
+int textWidth(const FontFace* font, const std::string& utf8);
 
 struct TextLayout {
     std::vector<std::string> lines;
@@ -30,8 +40,8 @@ struct TextLayout {
 };
 
 // Lines of text broken at '\n' and, when wrapWidth > 0, at spaces or between CJK characters.
-TextLayout layoutText(TTF_Font* font, const std::string& text, int wrapWidth);
+TextLayout layoutText(const FontFace* font, const std::string& text, int wrapWidth);
 // White text with its alpha in a canvas; the block aligned inside canvasW x canvasH.
-Image renderText(TTF_Font* font, const TextLayout& layout, int canvasW, int canvasH, TextHAlignment h, TextVAlignment v);
+Image renderText(const FontFace* font, const TextLayout& layout, int canvasW, int canvasH, TextHAlignment h, TextVAlignment v);
 
 }  // namespace engine

@@ -24,10 +24,23 @@ std::string& overridePath() {
     return p;
 }
 
-std::map<std::pair<std::string, int>, TTF_Font*>& fonts() {
-    static auto* m = new std::map<std::pair<std::string, int>, TTF_Font*>();  // fonts live to process end
+std::map<std::pair<std::string, int>, FontFace*>& fonts() {
+    static auto* m = new std::map<std::pair<std::string, int>, FontFace*>();  // fonts live to process end
     return *m;
 }
+
+const char* kLatinFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+uint32_t decodeUtf8(const std::string& s, size_t i, size_t n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n == 1) return c;
+    uint32_t cp = c & (0x7f >> n);
+    for (size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+    return cp;
+}
+
+// Runs of text that one font draws.
+struct Run { TTF_Font* font; std::string text; };
 
 bool fileExists(const std::string& p) {
     SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb");
@@ -53,10 +66,24 @@ size_t utf8Length(const std::string& s, size_t i) {
 
 bool isWide(const std::string& s, size_t i) { return static_cast<unsigned char>(s[i]) >= 0xE0; }
 
-int textWidth(TTF_Font* font, const std::string& s) {
-    if (s.empty()) return 0;
+std::vector<Run> runsOf(const FontFace* face, const std::string& s) {
+    std::vector<Run> runs;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = utf8Length(s, i);
+        uint32_t cp = decodeUtf8(s, i, n);
+        TTF_Font* f = face->primary;
+        if (face->fallback && !TTF_GlyphIsProvided32(face->primary, cp) && TTF_GlyphIsProvided32(face->fallback, cp))
+            f = face->fallback;
+        if (runs.empty() || runs.back().font != f) runs.push_back(Run{f, {}});
+        runs.back().text.append(s, i, n);
+        i += n;
+    }
+    return runs;
+}
+
+int runWidth(TTF_Font* font, const std::string& s) {
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -78,7 +105,19 @@ std::string resolveFontPath(const std::string& fontName) {
     return defaultFontPath();
 }
 
+int textWidth(const FontFace* face, const std::string& s) {
+    if (!face || s.empty()) return 0;
+    int w = 0;
+    for (const auto& r : runsOf(face, s)) w += runWidth(r.font, r.text);
+    return w;
+}
+
 TTF_Font* openFont(const std::string& fontName, float size) {
+    const FontFace* f = openFontFace(fontName, size);
+    return f ? f->primary : nullptr;
+}
+
+const FontFace* openFontFace(const std::string& fontName, float size) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("font library does not start: %s", TTF_GetError());
         return nullptr;
@@ -89,15 +128,24 @@ TTF_Font* openFont(const std::string& fontName, float size) {
     auto it = fonts().find(key);
     if (it != fonts().end()) return it->second;
     TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-    if (!f) log("font \"%s\" (%s) cannot be opened: %s", fontName.c_str(), path.c_str(), TTF_GetError());
-    fonts()[key] = f;  // a failure is remembered too, so it logs once
-    return f;
+    FontFace* face = nullptr;
+    if (!f) {
+        log("font \"%s\" (%s) cannot be opened: %s", fontName.c_str(), path.c_str(), TTF_GetError());
+    } else {
+        face = new FontFace();
+        face->primary = f;
+        if (path != kLatinFallback && fileExists(kLatinFallback)) face->fallback = TTF_OpenFont(kLatinFallback, px);
+        face->lineHeight = TTF_FontLineSkip(f);
+        if (face->fallback) face->lineHeight = std::max(face->lineHeight, TTF_FontLineSkip(face->fallback));
+    }
+    fonts()[key] = face;  // a failure is remembered too, so it logs once
+    return face;
 }
 
-TextLayout layoutText(TTF_Font* font, const std::string& text, int wrapWidth) {
+TextLayout layoutText(const FontFace* font, const std::string& text, int wrapWidth) {
     TextLayout out;
     if (!font) return out;
-    out.lineHeight = TTF_FontLineSkip(font);
+    out.lineHeight = font->lineHeight;
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find('\n', start);
@@ -158,7 +206,7 @@ TextLayout layoutText(TTF_Font* font, const std::string& text, int wrapWidth) {
     return out;
 }
 
-Image renderText(TTF_Font* font, const TextLayout& layout, int canvasW, int canvasH, TextHAlignment h, TextVAlignment v) {
+Image renderText(const FontFace* font, const TextLayout& layout, int canvasW, int canvasH, TextHAlignment h, TextVAlignment v) {
     Image img;
     img.width = std::max(0, canvasW);
     img.height = std::max(0, canvasH);
@@ -169,29 +217,35 @@ Image renderText(TTF_Font* font, const TextLayout& layout, int canvasW, int canv
     for (size_t li = 0; li < layout.lines.size(); ++li) {
         const std::string& line = layout.lines[li];
         if (line.empty()) continue;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) continue;
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        if (!c) continue;
         int lw = layout.lineWidths[li];
-        int left = h == TextHAlignment::Left ? 0 : h == TextHAlignment::Center ? (img.width - lw) / 2 : img.width - lw;
+        int x0 = h == TextHAlignment::Left ? 0 : h == TextHAlignment::Center ? (img.width - lw) / 2 : img.width - lw;
         int y0 = top + int(li) * layout.lineHeight;
-        SDL_LockSurface(c);
-        for (int y = 0; y < c->h; ++y) {
-            int ty = y0 + y;
-            if (ty < 0 || ty >= img.height) continue;
-            const uint8_t* src = static_cast<const uint8_t*>(c->pixels) + size_t(y) * size_t(c->pitch);
-            for (int x = 0; x < c->w; ++x) {
-                int tx = left + x;
-                if (tx < 0 || tx >= img.width) continue;
-                uint8_t a = src[size_t(x) * 4 + 3];
-                uint8_t& d = img.rgba[(size_t(ty) * size_t(img.width) + size_t(tx)) * 4 + 3];
-                d = std::max(d, a);
+        for (const auto& run : runsOf(font, line)) {
+            int left = x0;
+            x0 += runWidth(run.font, run.text);
+            SDL_Surface* s = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+            if (!s) continue;
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+            if (!c) continue;
+            // Runs of the two fonts share one baseline.
+            int dy = (layout.lineHeight - TTF_FontLineSkip(run.font)) / 2;
+            SDL_LockSurface(c);
+            for (int y = 0; y < c->h; ++y) {
+                int ty = y0 + dy + y;
+                if (ty < 0 || ty >= img.height) continue;
+                const uint8_t* src = static_cast<const uint8_t*>(c->pixels) + size_t(y) * size_t(c->pitch);
+                for (int x = 0; x < c->w; ++x) {
+                    int tx = left + x;
+                    if (tx < 0 || tx >= img.width) continue;
+                    uint8_t a = src[size_t(x) * 4 + 3];
+                    uint8_t& d = img.rgba[(size_t(ty) * size_t(img.width) + size_t(tx)) * 4 + 3];
+                    d = std::max(d, a);
+                }
             }
+            SDL_UnlockSurface(c);
+            SDL_FreeSurface(c);
         }
-        SDL_UnlockSurface(c);
-        SDL_FreeSurface(c);
     }
     return img;
 }

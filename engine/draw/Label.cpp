@@ -77,7 +77,7 @@ void Label::setVerticalAlignment(TextVAlignment a) {
 void Label::relayout() {
     float scale = Director::instance().getContentScaleFactor();
     if (scale <= 0) scale = 1;
-    TTF_Font* font = openFont(fontName_, fontSize_ * scale);
+    const FontFace* font = openFontFace(fontName_, fontSize_ * scale);
     int wrap = dimensions_.width > 0 ? int(std::lround(dimensions_.width * scale)) : 0;
     layout_ = text_.empty() ? TextLayout() : layoutText(font, text_, wrap);
     lines_ = layout_.lines.size();
@@ -100,7 +100,7 @@ void Label::renderIfNeeded() {
         setTexture(nullptr);
         return;
     }
-    Image img = renderText(openFont(fontName_, fontSize_ * scale), layout_, w, h, hAlign_, vAlign_);
+    Image img = renderText(openFontFace(fontName_, fontSize_ * scale), layout_, w, h, hAlign_, vAlign_);
     setTexture(Texture2D::create(img.width, img.height, std::move(img.rgba), false));
 }
 
