@@ -91,9 +91,7 @@ std::string pageText(const std::string& html) {
         if (c == ' ' && (squeezed.empty() || squeezed.back() == ' ' || squeezed.back() == '\n')) continue;
         if (c == '\n') {
             while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
-            if (squeezed.empty() || (squeezed.size() >= 2 && squeezed[squeezed.size() - 1] == '\n' &&
-                                     squeezed[squeezed.size() - 2] == '\n'))
-                continue;
+            if (squeezed.empty() || squeezed.back() == '\n') continue;
         }
         squeezed += c;
     }

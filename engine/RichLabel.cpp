@@ -1,7 +1,5 @@
 #include "engine/RichLabel.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <map>
 
@@ -79,11 +77,7 @@ std::vector<std::string> characters(const std::string& s) {
     return out;
 }
 
-int textWidth(TTF_Font* f, const std::string& s) {
-    int w = 0, h = 0;
-    if (!f || s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
+int widthOf(const FontFace* f, const std::string& s) { return f && !s.empty() ? textWidth(f, s) : 0; }
 
 struct Segment {
     std::string text, font;
@@ -102,7 +96,7 @@ struct Line {
 
 bool RichLabel::registerFace(const std::string& name, const std::string& fontFile, float size) {
     if (name.empty() || !(size > 0)) return false;
-    if (!openFont(fontFile, size)) return false;
+    if (!openFontFace(fontFile, size)) return false;
     faces()[name] = Face{fontFile, size};
     return true;
 }
@@ -177,19 +171,19 @@ void RichLabel::layout() {
                 size = f->second.size;
             }
         }
-        TTF_Font* font = openFont(fontName, size);
-        float fontHeight = font ? static_cast<float>(TTF_FontLineSkip(font)) : size;
+        const FontFace* font = openFontFace(fontName, size);
+        float fontHeight = font ? static_cast<float>(font->lineHeight) : size;
         if (run.breakBefore) lines.emplace_back();
         Line* line = &lines.back();
         line->height = std::max(line->height, lineHeightOf(run, fontHeight));
 
         auto place = [&](const std::string& piece) {
-            float w = static_cast<float>(textWidth(font, piece));
+            float w = static_cast<float>(widthOf(font, piece));
             if (width_ > 0 && line->width > 0 && line->width + w > width_) {
                 // Trailing spaces may hang past the edge.
                 std::string trimmed = piece;
                 while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-                if (trimmed.empty() || line->width + textWidth(font, trimmed) > width_) {
+                if (trimmed.empty() || line->width + widthOf(font, trimmed) > width_) {
                     lines.emplace_back();
                     line = &lines.back();
                     line->height = lineHeightOf(run, fontHeight);
@@ -201,13 +195,13 @@ void RichLabel::layout() {
                 seg = &line->segments.back();
             }
             seg->text += piece;
-            seg->width = static_cast<float>(textWidth(font, seg->text));
+            seg->width = static_cast<float>(widthOf(font, seg->text));
             line->width = seg->x + seg->width;
             line->plain += piece;
         };
 
         for (const std::string& u : units(run.text)) {
-            if (width_ > 0 && textWidth(font, u) > width_) {
+            if (width_ > 0 && widthOf(font, u) > width_) {
                 for (const std::string& c : characters(u)) place(c);   // a word wider than the label
             } else {
                 place(u);
