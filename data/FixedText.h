@@ -22,11 +22,15 @@ public:
     FixedText& operator=(std::string_view s) { assign(s); return *this; }
     FixedText& operator=(const std::string& s) { assign(std::string_view(s)); return *this; }
 
-    // Copies up to the first zero byte, at most N - 1 bytes; the rest is zero-filled.
+    // Copies up to the first zero byte, at most N - 1 bytes, never ending inside a UTF-8
+    // character; the rest is zero-filled.
     void assign(std::string_view s) {
         std::size_t n = s.size();
         if (const void* z = std::memchr(s.data(), 0, n)) n = static_cast<const char*>(z) - s.data();
-        if (n > N - 1) n = N - 1;
+        if (n > N - 1) {
+            n = N - 1;
+            while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;  // s[n] is the first byte left out
+        }
         std::memset(buf_, 0, N);
         if (n) std::memcpy(buf_, s.data(), n);
     }
@@ -36,6 +40,7 @@ public:
         assign(std::string_view(static_cast<const char*>(data), data ? size : 0));
     }
 
+    explicit operator std::string() const { return str(); }
     const char* c_str() const { return buf_; }
     std::size_t size() const { return ::strnlen(buf_, N); }
     bool empty() const { return buf_[0] == 0; }

@@ -238,6 +238,11 @@ TEST(UserRecords, TextsStayTerminatedAndRecordsCopyWhole) {
     t.assignBytes(wire, sizeof wire);
     EXPECT_EQ(t, "ab");
     EXPECT_EQ(t.data()[3], '\0') << "zero-filled behind the text";
+    FixedText<5> cut("a\xe4\xb8\xad\xe6\x96\x87");  // "a" and two three-byte characters
+    EXPECT_EQ(cut, "a\xe4\xb8\xad") << "fits whole";
+    FixedText<4> cut2("a\xe4\xb8\xad");
+    EXPECT_EQ(cut2, "a") << "a character that does not fit is left out whole";
+    EXPECT_EQ(std::string(cut2), "a");
 
     tagNoticeReceive n;
     EXPECT_EQ(n.index, -1);
