@@ -221,6 +221,10 @@ public:
                 log("render target %dx%d is incomplete", target->pixelsWide(), target->pixelsHigh());
         }
         applyTarget();
+        // Targets may be drawn between frames (touch handlers), before any frame set the state.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_STENCIL_TEST);
         if (clear) {
