@@ -60,8 +60,8 @@ TEST_F(DirectorTest, ReplaceTakesEffectAtTheNextFrame) {
 }
 
 TEST_F(DirectorTest, FadeExitsOldThenEntersNewOnceEachAndEndsAtItsDuration) {
-    auto* a = NamedScene::make("a");
-    director.runWithScene(a);
+    RefPtr<NamedScene> a(NamedScene::make("a"));  // kept to look at after it has gone
+    director.runWithScene(a.get());
     auto* b = NamedScene::make("b");
     director.replaceSceneWithFade(b, 0.5f);
     harness.stepFrames(1);
