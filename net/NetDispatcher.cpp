@@ -396,7 +396,8 @@ void NetDispatcher::RunDispatcher() {
         CheckProtocolCallbackTimeout();
         CommandSlot* slot = queue_.front();
         if (!slot) break;
-        if (slot->epoch == epoch_.load()) dispatch(*slot);
+        // Frames from before the last reset are dropped; link events always describe the link now.
+        if (slot->argument == 0 || slot->epoch == epoch_.load()) dispatch(*slot);
         queue_.pop();
     }
     isChangeLogin();

@@ -111,7 +111,6 @@ TEST_F(Link, ConnectUsesThePlayerStateServer) {
 }
 
 TEST_F(Link, RefusedAndNeverAcceptedConnectionsAreErrors) {
-    struct Case { const char* fault; };
     for (const char* fault : {"refuse", "noaccept"}) {
         GameServerProcess::Options o;
         o.faults = {fault};
@@ -319,4 +318,20 @@ TEST_F(Link, ResetAndReconnectAsTheLoadingSceneDoes) {
     ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
     ASSERT_TRUE(until("NOTIFICATIONCANTOUCH"));
     EXPECT_EQ(types(), (std::vector<int>{20102}));
+}
+
+TEST_F(Link, PushesArriveOnATimerOnCommandAndAfterLogin) {
+    GameServerProcess::Options o;
+    o.faults = {"kick"};
+    o.scenarioJson = R"({"replies": {}, "timedPushes": [{"after": 0.2, "push": "kick"}]})";
+    start(o);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(pumpUntil(*net, [&] { return received.size() == 1; }));   // the timer
+    server->command("push kick");
+    ASSERT_TRUE(pumpUntil(*net, [&] { return received.size() == 2; }));   // the command
+    ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);                        // unscripted: only the end of reply
+    ASSERT_TRUE(pumpUntil(*net, [&] { return received.size() == 3; }));   // then the kick
+    EXPECT_EQ(types(), (std::vector<int>{20109, 20109, 20109}));
+    EXPECT_EQ(rec.count("NOTIFICATIONCANTOUCH"), 1u);
+    EXPECT_EQ(received[2].payload, (std::vector<uint8_t>{0x8D, 0x4E}));
 }
