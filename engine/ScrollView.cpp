@@ -32,7 +32,9 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0, 0));
     setTouchMode(TouchMode::OneByOne);
-    setSwallowsTouches(true);
+    // Not swallowing by default: buttons inside the view and the layer that owns it
+    // (asked after it at one priority) still see the touch.
+    setSwallowsTouches(false);
     setViewSize(viewSize);
     if (!container) {
         container = Node::create();

@@ -64,8 +64,8 @@ public:
     Rect viewRectInWorld() const;
     bool isNodeVisible(Node* node) const;
 
-    // Touch: on by default; setTouchEnabled, setTouchPriority and
-    // setSwallowsTouches (priority and swallowing take effect at registration).
+    // Touch: on by default, priority 0, not swallowing; setTouchEnabled, setTouchPriority
+    // and setSwallowsTouches (priority and swallowing take effect at registration).
     bool touchBegan(Touch* touch) override;
     void touchMoved(Touch* touch) override;
     void touchEnded(Touch* touch) override;

@@ -101,9 +101,9 @@ TEST_F(ScrollViewTest, TouchEnabledAndSwallowingAreParameters) {
     Director::instance().getRunningScene()->addChild(below);
 
     test::tapAt(Vec2(200, 200));
-    EXPECT_EQ(below->began, 0);   // swallowed by the view
+    EXPECT_EQ(below->began, 1);   // by default the view lets the touch go on
 
-    view->setSwallowsTouches(false);
+    view->setSwallowsTouches(true);
     view->setTouchEnabled(false);
     view->setTouchEnabled(true);  // registers again with the new swallowing
     test::tapAt(Vec2(200, 200));

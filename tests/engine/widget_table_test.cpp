@@ -157,6 +157,33 @@ TEST_F(TableViewTest, CellTouchTestDecidesWhatCountsAsTouchingACell) {
     EXPECT_EQ(source.touched, (std::vector<int>{0}));
 }
 
+struct WideSource : Source {
+    Size tableCellSizeForIndex(TableView*, unsigned idx) override { return Size(idx == 0 ? 120 : 60, 300); }
+};
+
+TEST(TableViewHorizontal, CellsRunLeftToRightWithTheirOwnWidths) {
+    WideSource source;
+    test::Harness harness;
+    TableView* table = TableView::create(&source, Size(200, 300));
+    table->setDirection(ScrollDirection::Horizontal);
+    table->setTableDelegate(&source);
+    harness.runNode(table);
+    table->reloadData();
+    EXPECT_EQ(table->getContentOffset(), Vec2(0, 0));
+    EXPECT_EQ(table->getContentSize(), Size(120 + 99 * 60, 300));
+    EXPECT_EQ(table->offsetFromIndex(0), Vec2(0, 0));
+    EXPECT_EQ(table->offsetFromIndex(2), Vec2(180, 0));
+    EXPECT_NE(table->cellAtIndex(2), nullptr);     // 180..240 overlaps the view
+    EXPECT_EQ(table->cellAtIndex(3), nullptr);
+    table->setContentOffset(Vec2(-1000, 0));       // shows 1000..1200: cells 15 to 18
+    EXPECT_EQ(table->cellAtIndex(14), nullptr);
+    EXPECT_NE(table->cellAtIndex(15), nullptr);
+    EXPECT_NE(table->cellAtIndex(18), nullptr);
+    EXPECT_EQ(table->cellAtIndex(19), nullptr);
+    test::tapAt(Vec2(1030 - 1000, 150));           // inside cell 15 (1020..1080)
+    EXPECT_EQ(source.touched, (std::vector<int>{15}));
+}
+
 TEST(TableLayout, RangesAndIndexes) {
     TableLayout l;
     l.setSizes({10, 20, 0, 30, -5});   // a negative size counts as none
