@@ -35,7 +35,7 @@ public:
     ~SpriteFrameCache();
 
 private:
-    SpriteFrameCache() = default;
+    SpriteFrameCache();
     void addFrames(const PlistValue& root, Texture2D* texture, const std::string& key);
     std::string keyFor(const std::string& plist) const;
 

@@ -2,12 +2,21 @@
 
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/PropertyList.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
+
+SpriteFrameCache::SpriteFrameCache() {
+    // Frames first, so the textures only they held become unused too.
+    Director::instance().addPurgeHook([] {
+        SpriteFrameCache::instance().removeUnusedSpriteFrames();
+        TextureCache::instance().removeUnusedTextures();
+    });
+}
 
 SpriteFrameCache& SpriteFrameCache::instance() {
     static SpriteFrameCache cache;

@@ -25,7 +25,10 @@ struct TextureCache::Delivery {
     bool done = false;
 };
 
-TextureCache::TextureCache() { gCacheAlive = true; }
+TextureCache::TextureCache() {
+    gCacheAlive = true;
+    Director::instance().addPurgeHook([] { TextureCache::instance().removeUnusedTextures(); });
+}
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;

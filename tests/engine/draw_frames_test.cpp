@@ -148,6 +148,19 @@ TEST_F(Sheet, RemovalByFileUnusedAndAll) {
     EXPECT_TRUE(log.contains("nopicture.png"));
 }
 
+TEST_F(Sheet, DirectorPurgeDropsFramesAndTexturesNobodyUses) {
+    Sprite* s = Sprite::create(dir.file("sheet.png"));
+    s->retain();  // keeps the sheet's texture in use
+    ASSERT_NE(SpriteFrameCache::instance().count(), 0u);
+    Director::instance().purgeCachedData();
+    EXPECT_EQ(SpriteFrameCache::instance().count(), 0u);
+    EXPECT_EQ(TextureCache::instance().textureForKey(dir.file("sheet.png")), s->getTexture());
+    s->release();
+    AutoreleasePool::instance().clear();
+    Director::instance().purgeCachedData();
+    EXPECT_EQ(TextureCache::instance().count(), 0u);
+}
+
 TEST_F(Sheet, AnimateShowsEachFrameForItsDelay) {
     auto& frames = SpriteFrameCache::instance();
     std::vector<SpriteFrame*> list = {frames.spriteFrameByName("trim.png"), frames.spriteFrameByName("arrow.png"),
