@@ -39,7 +39,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
 class Generated : public ::testing::Test {
 protected:
     std::vector<std::string> saved = engine::FileUtils::instance().searchPaths();
-    void SetUp() override { engine::FileUtils::instance().setSearchPaths({kRes.string() + "/"}); }
+    void SetUp() override {
+        engine::FileUtils::instance().setSearchPaths({kRes.string() + "/"});
+        engine::ArmatureDataManager::instance().removeAll();
+        engine::SpriteFrameCache::instance().removeSpriteFrames();
+    }
     void TearDown() override { engine::FileUtils::instance().setSearchPaths(saved); }
 };
 

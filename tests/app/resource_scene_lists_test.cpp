@@ -52,6 +52,9 @@ protected:
         userLocalData.warSeat = tagUserWarSeat{};
         for (auto& s : userLocalData.arenaSeat) s = 0;
         tm->resetForTest();
+        engine::ArmatureDataManager::instance().removeAll();
+        engine::SpriteFrameCache::instance().removeSpriteFrames();
+        engine::TextureCache::instance().removeAllTextures();
     }
     static void clear() {
         dataDispatcher.petTable.clear();

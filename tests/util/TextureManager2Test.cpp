@@ -58,6 +58,9 @@ protected:
         engine::setLogSink(nullptr);
         engine::NotificationCenter::instance().removeAllObservers(this);
         tm->resetForTest();
+        engine::ArmatureDataManager::instance().removeAll();
+        engine::SpriteFrameCache::instance().removeSpriteFrames();
+        engine::TextureCache::instance().removeAllTextures();
     }
     // Lets every asynchronous load finish and delivers the queued reports.
     void pump() {
