@@ -36,7 +36,7 @@ engine::NotificationCenter& center() { return engine::NotificationCenter::instan
 NetDispatcher::NetDispatcher() {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     registerLinkHandlers();
-    registerReplyFamilies(replies_);
+    registerReplyFamilies(*this);
     thread_ = std::thread([this] { SocketThread(); });
 }
 

@@ -60,8 +60,9 @@ private:
     std::unordered_map<int, ReplyHandler> handlers_;
 };
 
-// Every message family adds its handlers here; defined in net/messages/Families.cpp.
-void registerReplyFamilies(ReplyTable& table);
+// Every message family adds its reply handlers (net.replies().set) and the reset of its
+// working fields (net.addResetHook) here; defined in net/messages/Families.cpp.
+void registerReplyFamilies(NetDispatcher& net);
 
 class NetDispatcher {
 public:
@@ -139,11 +140,16 @@ public:
     int Authenticate(const char* account, const char* password);
     int UserResigter(const char* account, const char* password);
 
+    // Request builders of the other message families follow, one block per family,
+    // defined in that family's file under net/messages/.
+
     // ---- state shared with the message families
     // Item ids recorded by the item pushes since the last end of a reply.
     std::vector<int32_t> addedItemIds;
     std::vector<int32_t> changedItemIds;
     std::vector<int32_t> removedItemIds;
+    // Working fields of the other message families follow, one block per family; each
+    // family clears its own through addResetHook.
 
     // ---- tests
     void setConnectTimeout(double seconds) { connectTimeoutMs_ = static_cast<int>(seconds * 1000); }
