@@ -5,8 +5,10 @@
 
 namespace engine {
 
+void editBoxWindowKeyboard(bool open);   // EditBoxWindow.cpp
+
 EditBox* EditBox::focused_ = nullptr;
-EditBox::KeyboardHook EditBox::keyboardHook_ = nullptr;
+EditBox::KeyboardHook EditBox::keyboardHook_ = editBoxWindowKeyboard;
 
 EditBox* EditBox::create(const Size& size, Node* background) {
     auto* b = new EditBox();

@@ -85,6 +85,8 @@ public:
     static void routeBackspace();
     static void routeReturn();
     // Called when editing starts/stops, so a window can turn its text input on/off.
+    // Default: the running SdlHost's text input, read by an event watch of the
+    // edit box itself (nothing without a window); no text-input hook is needed.
     using KeyboardHook = void (*)(bool open);
     static void setKeyboardHook(KeyboardHook h) { keyboardHook_ = h; }
 
