@@ -16,6 +16,7 @@ End of standard input stops the server, as do SIGTERM and --lifetime.
 import argparse
 import asyncio
 import json
+import select
 import os
 import signal
 import socket
@@ -322,6 +323,7 @@ class Server:
                 filler.connect((HOST, port))
             except BlockingIOError:
                 pass
+            select.select([], [filler], [], 2.0)   # the backlog is full before anyone learns the port
             keep = [s, filler]
         else:
             server = await asyncio.start_server(self.handle, HOST, self.args.port)
