@@ -147,3 +147,78 @@ TEST_F(TouchDispatch, LayersRegisterWhileRunningOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DragLayer : Layer {
+    int moves = 0;
+    Vec2 start, end;
+    bool touchBegan(Touch* t) override {
+        start = t->getLocation();
+        return true;
+    }
+    void touchMoved(Touch*) override { ++moves; }
+    void touchEnded(Touch* t) override { end = t->getLocation(); }
+};
+
+TEST_F(TouchDispatch, DragGoesFromTheCentreByTheOffset) {
+    auto* layer = new DragLayer();
+    layer->init();
+    layer->autorelease();
+    layer->setContentSize(Size(100, 50));
+    layer->setPosition(10, 20);
+    layer->setTouchMode(Layer::TouchMode::OneByOne);
+    layer->setTouchEnabled(true);
+    harness.runNode(layer);
+    EXPECT_TRUE(test::drag(layer, Vec2(30, -10), 3));
+    EXPECT_EQ(layer->start, Vec2(60, 45));
+    EXPECT_EQ(layer->end, Vec2(90, 35));
+    EXPECT_EQ(layer->moves, 3);
+}
+
+TEST_F(TouchDispatch, PriorityChangeWhileRunningReordersTheLayer) {
+    auto* low = new DragLayer();
+    auto* high = new DragLayer();
+    for (DragLayer* l : {low, high}) {
+        l->init();
+        l->autorelease();
+        l->setTouchMode(Layer::TouchMode::OneByOne);
+        l->setTouchEnabled(true);
+    }
+    Scene* s = harness.run(Scene::create());
+    s->addChild(low);
+    s->addChild(high);   // registered last: asked first at equal priority
+    test::tapAt(Vec2(1, 1));
+    EXPECT_EQ(high->start, Vec2(1, 1));
+    EXPECT_EQ(low->start, Vec2(0, 0));
+    low->setTouchPriority(-5);
+    test::tapAt(Vec2(2, 2));
+    EXPECT_EQ(low->start, Vec2(2, 2));
+    EXPECT_EQ(high->start, Vec2(1, 1));
+}
+
+struct BackLayer : Layer {
+    int backs = 0;
+    void keyBackClicked() override { ++backs; }
+};
+
+TEST_F(TouchDispatch, BackKeyGoesToTheNewestKeypadLayerWhileRunning) {
+    auto* first = new BackLayer();
+    auto* second = new BackLayer();
+    for (BackLayer* l : {first, second}) {
+        l->init();
+        l->autorelease();
+        l->setKeypadEnabled(true);
+    }
+    Scene* s = harness.run(Scene::create());
+    s->addChild(first);
+    s->addChild(second);
+    Director::instance().keypadDispatcher().dispatchBack();
+    EXPECT_EQ(second->backs, 1);
+    EXPECT_EQ(first->backs, 0);
+    second->removeFromParent();
+    Director::instance().keypadDispatcher().dispatchBack();
+    EXPECT_EQ(first->backs, 1);
+}
+
+}  // namespace
