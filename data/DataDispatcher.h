@@ -67,7 +67,7 @@ public:
     bool HaveInvalidCharacter(const std::string& text) const;
     // Bounds-checked list lookups: "" for an index outside the list.
     static std::string textAt(const std::vector<std::string>& list, int index);
-    std::string GetCareerText(int career) const { return textAt(textList131, career - 1); }
+    std::string GetCareerText(int career) const { return career > 0 ? textAt(textList131, career - 1) : std::string(); }
     std::string GetAccountReplyText(int code) const { return textAt(textList900, code); }
 
     // Creatures.
