@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "engine/Layer.h"
+#include "net/BattleRecords.h"
 #include "net/CSocket.h"
 #include "net/CommandQueue.h"
 #include "net/FrameCutter.h"
 #include "net/FrameHeader.h"
 #include "net/WireReader.h"
 #include "net/WireWriter.h"
+
+struct tagUserWarSeat;
 
 // Notification names of the link itself.
 namespace NetNotification {
@@ -143,6 +146,29 @@ public:
     // Request builders of the other message families follow, one block per family,
     // defined in that family's file under net/messages/.
 
+    // -- player (net/messages/LoginPlayerMessages.cpp)
+    int ChangeMood(int moodId);
+    int ChangeNickPhoto(std::string nickname, int photoId);
+    int ChoiceFirstPet(int choice);
+    // -- pets, war seats and items (net/messages/PetItemMessages.cpp)
+    int GetUserPetData();
+    int FusePet(int petUid, int n, unsigned* uids);   // n clamped to 0..200
+    int GetUserWarSeat();
+    int ChangeWarSeat(tagUserWarSeat seats);
+    int GetUserItemData();
+    int UseItem(int itemUid, int count);
+    int UserItemWear(int itemUid, int petUid);
+    int UserItemOff(int itemUid);
+    int ItemStrengthen(int itemUid, int n, unsigned* a, unsigned* b);   // n clamped to 0..50
+    int SellItems(int itemUid, int count);
+    // -- battles and chapters (net/messages/BattleChapterMessages.cpp)
+    int ChapterBattle(int chapterId);
+    int SweepFight(int chapterId);
+    int GetChapterInfo();
+    int getChapterChallengeTimeByBigChapter(unsigned bigChapterId);
+    int ReSetChapters(int chapterId);
+    int GetChapterForBigId(int bigChapterId);
+
     // ---- state shared with the message families
     // Item ids recorded by the item pushes since the last end of a reply.
     std::vector<int32_t> addedItemIds;
@@ -150,6 +176,30 @@ public:
     std::vector<int32_t> removedItemIds;
     // Working fields of the other message families follow, one block per family; each
     // family clears its own through addResetHook.
+
+    // -- pets and items. The collect-gains flag is set while an item use is answered: the
+    // gains it brings are collected in the player's maps of gains instead of announced.
+    // A reset leaves it as it is.
+    uint8_t collectGains = 0;
+    int petsExpected = 0;
+    int petsReceived = 0;
+    int itemsReceived = 0;
+    // -- battles and chapters
+    std::vector<tagBattleResultRecord> battleRecords;
+    int16_t battleRecordCount = 0;     // records the header announced
+    int16_t battleSecondValue = 0;
+    int16_t battleOutcome = 0;         // 1 = the player won
+    tagBattleResultRecord battleResultOpen;   // being assembled
+    tagBattleSkillRecord battleSkillOpen;
+    bool battleHeaderReceived = false;
+    bool battleResultIsOpen = false;
+    bool battleSkillIsOpen = false;
+    int32_t currentChapter = 0;        // the chapter being fought
+    int32_t unlockedChapterId = 0;     // just unlocked by a first clear, 0 = none
+    int bigChaptersExpected = 0;
+    int chaptersExpected = -1;         // -1 until the count of a chapter list arrived
+    int challengeLimitsExpected = 0;
+    int dropItemsExpected = 0;
 
     // ---- tests
     void setConnectTimeout(double seconds) { connectTimeoutMs_ = static_cast<int>(seconds * 1000); }

@@ -4,6 +4,12 @@
 // would be left out of the link.
 #include "net/NetDispatcher.h"
 
+void registerLoginPlayerMessages(NetDispatcher& net);
+void registerPetItemMessages(NetDispatcher& net);
+void registerBattleChapterMessages(NetDispatcher& net);
+
 void registerReplyFamilies(NetDispatcher& net) {
-    (void)net;
+    registerLoginPlayerMessages(net);
+    registerPetItemMessages(net);
+    registerBattleChapterMessages(net);
 }

@@ -1,0 +1,3 @@
+#include "net/NetDispatcher.h"
+
+void registerBattleChapterMessages(NetDispatcher& net) { (void)net; }

@@ -1,0 +1,3 @@
+#include "net/NetDispatcher.h"
+
+void registerLoginPlayerMessages(NetDispatcher& net) { (void)net; }

@@ -1,0 +1,3 @@
+#include "net/NetDispatcher.h"
+
+void registerPetItemMessages(NetDispatcher& net) { (void)net; }
