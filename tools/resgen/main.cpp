@@ -76,6 +76,32 @@ const Size kDigitCells[] = {
 #undef DIGIT_CELL
 };
 
+const char* const kExtraFiles[] = {
+#define EXTRA_FILE(path) path,
+#include "tools/resgen/Extra.inc"
+#undef EXTRA_FILE
+};
+struct ExtraArmature {
+    const char* dir;
+    const char* base;
+};
+const ExtraArmature kExtraArmatures[] = {
+#define EXTRA_ARMATURE(dir, base) {dir, base},
+#include "tools/resgen/Extra.inc"
+#undef EXTRA_ARMATURE
+};
+struct ExtraFrames {
+    const char* plist;
+    const char* picture;
+    const char* prefix;
+    int first, last;
+};
+const ExtraFrames kExtraFrames[] = {
+#define EXTRA_FRAMES(plist, picture, prefix, first, last) {plist, picture, prefix, first, last},
+#include "tools/resgen/Extra.inc"
+#undef EXTRA_FRAMES
+};
+
 const char* const kIconAtlases[] = {"itemIcon10", "petIcon10", "peopleIcon10"};
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -243,6 +269,22 @@ void planSceneLists(Plan& plan) {
     for (const char* region : kRegions) {
         const std::string base = std::string("ui2/explore/") + region;
         plan.armature(base + ".ExportJson", base + ".plist", base + ".pvr.ccz");
+    }
+}
+
+void planExtras(Plan& plan) {
+    for (const char* f : kExtraFiles) {
+        const std::string path = f;
+        if (endsWith(path, ".mp3") || endsWith(path, ".wav")) plan.sounds.insert(path);
+        else plan.pictures.insert(path);
+    }
+    for (const auto& a : kExtraArmatures) {
+        const std::string base = std::string(a.dir) + a.base;
+        plan.armature(base + ".ExportJson", base + "0.plist", base + "0.png");
+    }
+    for (const auto& f : kExtraFrames) {
+        Sheet& s = plan.sheet(f.plist, f.picture);
+        for (int n = f.first; n <= f.last; ++n) s.frames.insert(f.prefix + std::to_string(n) + ".png");
     }
 }
 
@@ -582,6 +624,7 @@ int main(int argc, char** argv) {
     Plan plan;
     planCatalogue(plan);
     planSceneLists(plan);
+    planExtras(plan);
     planIconAtlases(plan, tableDirs);
     planTables(plan, tableDirs);
     // A picture that is a sheet's picture is written with the sheet.
