@@ -138,6 +138,7 @@ std::vector<RichRun> parseRichMarkup(const std::string& markup, const Color3B& d
     };
 
     size_t i = 0;
+    size_t gtCache = std::string::npos - 1;   // not looked for yet
     while (i < markup.size()) {
         size_t lt = markup.find('<', i);
         if (lt == std::string::npos) {
@@ -145,7 +146,10 @@ std::vector<RichRun> parseRichMarkup(const std::string& markup, const Color3B& d
             break;
         }
         if (lt > i) emit(markup.substr(i, lt - i));
-        size_t gt = markup.find('>', lt + 1);
+        // The next '>' is remembered, so a run of '<' costs one scan, not one per '<'.
+        if (gtCache == std::string::npos - 1 || (gtCache != std::string::npos && gtCache <= lt))
+            gtCache = markup.find('>', lt + 1);
+        size_t gt = gtCache;
         size_t nextLt = markup.find('<', lt + 1);
         if (gt == std::string::npos || (nextLt != std::string::npos && nextLt < gt)) {
             emit("<");   // not a tag: shown as it is

@@ -58,6 +58,12 @@ TEST(RichMarkup, BrokenMarkupNeverFails) {
     std::string deep;
     for (int i = 0; i < 500; ++i) deep += "<font color=\"#010203\">";
     EXPECT_EQ(texts(parseRichMarkup(deep + "x", Color3B())), "x/");
+    // A long run of '<' before one '>' reads in one pass (this would take minutes otherwise).
+    std::string lts(200000, '<');
+    auto runs = parseRichMarkup(lts + "b>", Color3B());
+    size_t shown = 0;
+    for (const auto& r : runs) shown += r.text.size();
+    EXPECT_EQ(shown, lts.size() - 1);   // every '<' but the last is text; "<b>" is a dropped tag
 }
 
 TEST(RichMarkup, EscapedTextComesBackUnchanged) {
