@@ -107,6 +107,9 @@ void TextureManager2::addImage(const std::string& path) {
             engine::log("TextureManager2: cannot read picture %s; skipped", path.c_str());
             auto it = images_.find(path);
             if (it != images_.end() && it->second.count > 0) --it->second.count;
+        } else if (!pictureInUse(path)) {
+            // Its key was released while the picture was loading: do not keep it cached.
+            removeTexture(path);
         }
         LoadingCallBack(texture);
     });

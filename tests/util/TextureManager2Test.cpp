@@ -203,6 +203,18 @@ TEST_F(Loader, UnreadablePictureAdvancesProgressButIsNotCounted) {
     EXPECT_EQ(tm->imageRefs("ui2/general/noSuchPicture.png"), 0);
 }
 
+TEST_F(Loader, KeyReleasedWhilePicturesLoadLeavesNothingCached) {
+    LoadList l;
+    l.AddImage(kPicA);
+    l.AddImage(kPicB);
+    tm->addLoadList("ui", "leaving", l);
+    tm->removeUiByKey("ui");  // the screen went away before its first picture arrived
+    pump();
+    EXPECT_FALSE(cached(kPicA));
+    EXPECT_FALSE(cached(kPicB));
+    EXPECT_EQ(tm->imageRefs(kPicA), 0);
+}
+
 TEST_F(Loader, AsynchronousArmaturesAreCountedLikeSynchronousOnes) {
     tm->addLoadListAsyn("async", petList());
     pump();
