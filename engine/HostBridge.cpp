@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Director.h"
+#include "engine/EditBox.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -117,17 +118,19 @@ public:
     const char* typeName() const override { return "NoticePanel"; }
     bool touchBegan(Touch* t) override { return isVisible() && containsWorldPoint(t->getLocation()); }
     void setText(const std::string& text) {
-        text_ = text;
+        // A page is shown as far as the panel goes; a huge page must not become a huge texture.
+        text_ = edittext::utf8Prefix(text, 4000);
         const Size s = getContentSize();
         if (!label_) {
-            label_ = Label::create(text, "DroidSansFallback.ttf", 24, Size(std::max(1.f, s.width - 20), 0),
+            label_ = Label::create(text_, "DroidSansFallback.ttf", 24,
+                                   Size(std::max(1.f, s.width - 20), std::max(1.f, s.height - 20)),
                                    TextHAlignment::Left, TextVAlignment::Top);
             if (!label_) return;
             label_->setAnchorPoint(Vec2(0, 1));
             label_->setPosition(10, s.height - 10);
             addChild(label_);
         } else {
-            label_->setString(text);
+            label_->setString(text_);
         }
     }
     std::string describeText() const override { return text_; }
