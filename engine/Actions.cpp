@@ -146,7 +146,7 @@ void Sequence::stop() {
 void Sequence::update(float t) {
     const float now = t * duration_;
     while (current_ < actions_.size()) {
-        // Keep the pieces alive: a callback may stop this sequence.
+        // Keep the sub-action alive: a callback may stop this sequence.
         RefPtr<FiniteTimeAction> a = actions_[current_];
         Node* target = target_;
         if (!target) return;
