@@ -170,6 +170,16 @@ TEST_F(ActionsTest, RemoveSelfInASequenceIsSafe) {
     (void)after;  // whether the trailing call runs is not promised; not crashing is
 }
 
+TEST_F(ActionsTest, AnActionStartedInsideAFrameCountsFromThatFrame) {
+    node->scheduleOnce("go", [this](float) { node->runAction(MoveBy::create(0.5f, Vec2(10, 0))); }, 0.5f);
+    harness.advance(1.0 - test::kFrame);
+    EXPECT_LT(node->getPositionX(), 10) << "not done a frame early";
+    EXPECT_NEAR(node->getPositionX(), 10 - 10 * test::kFrame / 0.5, 0.01);
+    harness.stepFrames(1);
+    EXPECT_NEAR(node->getPositionX(), 10, 1e-3);
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionsTest, CloneIsIndependent) {
     auto* move = MoveBy::create(1, Vec2(10, 0));
     RefPtr<Node> other(Node::create());
