@@ -1,5 +1,7 @@
 #include "data/CSVParse.h"
 
+#include <cstdint>
+
 #include "engine/FileUtils.h"
 
 void CSVParse::initWidthFile(const char* fileName) {
@@ -47,7 +49,7 @@ void CSVParse::initWithText(const std::string& content) {
 }
 
 bool CSVParse::Next() {
-    ++cursor_;
+    if (cursor_ < INT32_MAX) ++cursor_;
     return static_cast<uint32_t>(cursor_) < rows_.size();
 }
 
