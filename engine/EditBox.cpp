@@ -117,6 +117,13 @@ void EditBox::refreshLabel() {
         label_->setString(shown_);
     }
     label_->setColor(text_.empty() ? placeholderColor_ : fontColor_);
+    // Text wider than the box shows its end, as a text field does while typing.
+    const float room = getContentSize().width - 8;
+    std::string tail = shown_;
+    for (int guard = 0; guard < 512 && room > 0 && !tail.empty() && label_->getContentSize().width > room; ++guard) {
+        tail = tail.substr(edittext::utf8Prefix(tail, 1).size());
+        label_->setString(tail);
+    }
 }
 
 void EditBox::changed() {

@@ -98,6 +98,17 @@ TEST_F(EditBoxTest, PasswordMasksWhatIsDrawnNotWhatIsRead) {
     EXPECT_EQ(label->getString(), "s3" + kHan);
 }
 
+TEST_F(EditBoxTest, LongTextShowsItsEndInsideTheBox) {
+    std::string longText(80, 'w');
+    box->setText(longText + "END");
+    auto* label = test::findByType<Label>(box);
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->getContentSize().width, box->getContentSize().width);
+    ASSERT_GE(label->getString().size(), 3u);
+    EXPECT_EQ(label->getString().substr(label->getString().size() - 3), "END");
+    EXPECT_EQ(box->getText(), longText + "END");   // what is read stays whole
+}
+
 TEST_F(EditBoxTest, PlaceholderShowsWhileEmpty) {
     box->setPlaceHolder("name");
     EXPECT_EQ(box->getDisplayedText(), "name");
