@@ -67,6 +67,7 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/http-client-test-XXXXXX";
         writable_ = std::string(mkdtemp(tmpl)) + "/";
+        previousWritable_ = engine::FileUtils::instance().writablePath();
         engine::FileUtils::instance().setWritablePath(writable_);
         engine::UserDefault::instance().reload();
         userLocalData.vServerInfo = {server(7, "Before")};
@@ -74,6 +75,8 @@ protected:
         userLocalData.closedNoticeText.clear();
     }
     void TearDown() override {
+        engine::FileUtils::instance().setWritablePath(previousWritable_);
+        engine::UserDefault::instance().reload();
         std::error_code e;
         std::filesystem::remove_all(writable_, e);
     }
@@ -88,6 +91,7 @@ protected:
     bool awaitOne(HttpNotices& n, size_t count = 1) { return pumpUntil([&] { return n.posted.size() >= count; }); }
 
     std::string writable_;
+    std::string previousWritable_;
 };
 
 TEST_F(AccountServer, ServerListFillsThePlayerStateAndIsAnnounced) {
