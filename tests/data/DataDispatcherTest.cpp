@@ -7,6 +7,8 @@
 #include "data/DataDispatcher.h"
 #include "data/DataDispatcherConvert.h"
 #include "engine/NotificationCenter.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace {
 std::vector<int> ids(const std::vector<tagChapterData*>& list) {
@@ -394,4 +396,32 @@ TEST_F(Tables, IconFrameIndexListsEachSheetsFrames) {
     EXPECT_TRUE(dd.iconFrameIndex.at("peopleIcon10").empty());
     dd.releaseEngineResources();
     dd.releaseEngineResources();   // twice is harmless
+}
+
+TEST_F(Tables, IconFramesStayInTheFrameCacheUntilReleased) {
+    static const char kPng[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06"
+        "\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x84\x41\x08"
+        "\x0c\x01\x45\xcc\x07\xf9\xca\x27\x19\xcf\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    files.write("petIcon10.png", std::string(kPng, sizeof kPng - 1));
+    files.write("petIcon10.plist",
+                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+                "<key>pet1.png</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
+                "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                "<key>sourceSize</key><string>{1,1}</string></dict>"
+                "<key>pet2.png</key><dict><key>frame</key><string>{{1,1},{1,1}}</string>"
+                "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                "<key>sourceSize</key><string>{1,1}</string></dict>"
+                "</dict></dict></plist>");
+    auto& frames = engine::SpriteFrameCache::instance();
+    dd.loadRes();
+    ASSERT_NE(frames.spriteFrameByName("pet1.png"), nullptr);
+    EXPECT_EQ(dd.iconFrameIndex.at("petIcon10").size(), 2u);
+    frames.removeUnusedSpriteFrames();   // the icon frames are held
+    EXPECT_NE(frames.spriteFrameByName("pet1.png"), nullptr);
+    EXPECT_NE(frames.spriteFrameByName("pet2.png"), nullptr);
+    dd.releaseEngineResources();
+    EXPECT_EQ(frames.spriteFrameByName("pet1.png"), nullptr);
+    EXPECT_EQ(frames.spriteFrameByName("pet2.png"), nullptr);
+    engine::TextureCache::instance().removeUnusedTextures();
 }
