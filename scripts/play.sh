@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the game and the sample resources, starts the
+# local game and HTTP servers and opens the game pointed at them.
+#   --offscreen        render without a display
+#   --screenshots DIR  save a PNG of every scene the game reaches
+#   --new-player       play the new-player scenario
+#   --frames N         stop after N frames
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+SCENARIO=default
+GAME_ARGS=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --offscreen) GAME_ARGS+=(--offscreen); export SDL_VIDEODRIVER=offscreen ;;
+    --screenshots) GAME_ARGS+=(--screenshots "$2"); shift ;;
+    --new-player) SCENARIO=newplayer ;;
+    --frames) GAME_ARGS+=(--frames "$2"); shift ;;
+    *) echo "play.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ "${SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
+cmake -S . -B build/play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=OFF >/dev/null
+cmake --build build/play -j "$(nproc)" --target game
+
+RUN=$(mktemp -d /tmp/petcards-play.XXXX)
+cleanup() {
+  [ -n "${GS_PID:-}" ] && kill "$GS_PID" 2>/dev/null || true
+  [ -n "${HS_PID:-}" ] && kill "$HS_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+python3 tools/gameserver/gameserver.py --port 0 --port-file "$RUN/game.port" --ignore-stdin \
+  --scenario "tools/gameserver/scenarios/$SCENARIO.json" --log "$RUN/game.log" --lifetime 86400 </dev/null &
+GS_PID=$!
+for _ in $(seq 100); do [ -s "$RUN/game.port" ] && break; sleep 0.1; done
+GAME_PORT=$(cat "$RUN/game.port")
+
+python3 tools/httpserver/httpserver.py --port 0 --port-file "$RUN/http.port" --ignore-stdin \
+  --game-port "$GAME_PORT" --lifetime 86400 --log-file "$RUN/http.log" </dev/null &
+HS_PID=$!
+for _ in $(seq 100); do [ -s "$RUN/http.port" ] && break; sleep 0.1; done
+HTTP_PORT=$(cat "$RUN/http.port")
+
+echo "play: game server on 127.0.0.1:$GAME_PORT, HTTP server on 127.0.0.1:$HTTP_PORT (logs in $RUN)"
+export PETCARDS_WRITABLE_DIR=${PETCARDS_WRITABLE_DIR:-$HOME/.local/share/petcards}
+build/play/game --account-server "127.0.0.1:$HTTP_PORT" "${GAME_ARGS[@]}"
