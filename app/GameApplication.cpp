@@ -3,6 +3,7 @@
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/NotificationCenter.h"
+#include "engine/ShaderCache.h"
 #include "engine/TextureCache.h"
 #include "scenes/entry/UpdateScene.h"
 #include "util/GlobalEntity.h"
@@ -36,6 +37,7 @@ void GameApplication::applicationWillEnterForeground() {
 }
 
 void GameApplication::graphicsContextRecreated() {
+    engine::ShaderCache::instance().reloadDefaultShaders();
     engine::TextureCache::instance().reloadAllTextures();
     engine::NotificationCenter::instance().post("event_come_to_foreground");
 }

@@ -8,6 +8,7 @@
 #include "data/UserLocalData.h"
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
+#include "engine/ShaderCache.h"
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
 #include "scenes/entry/UpdateScene.h"
@@ -110,7 +111,9 @@ TEST_F(AppFixture, RecreatedSurfaceKeepsTheSceneAndAnnouncesItself) {
     harness.stepFrames(1);
     engine::Scene* running = engine::Director::instance().getRunningScene();
     engine::test::NotificationRecorder recorder;
+    const unsigned reloads = engine::ShaderCache::instance().reloadVersion();
     GameApplication::graphicsContextRecreated();
+    EXPECT_EQ(engine::ShaderCache::instance().reloadVersion(), reloads + 1);
     harness.stepFrames(1);
     EXPECT_EQ(engine::Director::instance().getRunningScene(), running);
     EXPECT_EQ(recorder.count("event_come_to_foreground"), 1u);
