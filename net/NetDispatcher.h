@@ -25,6 +25,11 @@
 #include "net/WireWriter.h"
 
 struct tagUserWarSeat;
+struct tagUserTask;
+struct tagUserPet;
+struct tagUserFriend;
+struct tagBattlePetAttribute;
+struct tagProtocolUserFriendPet;
 
 // Notification names of the link itself.
 namespace NetNotification {
@@ -168,6 +173,51 @@ public:
     int getChapterChallengeTimeByBigChapter(unsigned bigChapterId);
     int ReSetChapters(int chapterId);
     int GetChapterForBigId(int bigChapterId);
+    // -- friends, mail and chat (net/messages/FriendMailChatMessages.cpp)
+    int GetFriendInfo();
+    int RemoveFriend(int userId);
+    int RequestFriend(int userId);
+    int AcceptFriend(int userId);
+    int RejectFriend(int userId);
+    int GetRequestFriendInfo();
+    int FriendRecommends();
+    int FindFriend(std::string nickname);
+    int GetFriendDetail(int userId, int listKind);
+    int GetMail();
+    int GetSysMail();
+    int SendMail(std::string receiver, std::string text);
+    int deleteMail(int mailId);
+    int deleteSystemMail(int mailId);
+    int openMail(int mailId);
+    int openSysMail(int mailId);
+    int GetMailItem(int mailId);
+    int sendChat(std::string text);
+    // -- tasks, shop, upgrades and gifts (net/messages/TaskShopMessages.cpp)
+    int GetTaskInfo();
+    int CommitTask(unsigned taskId);
+    int getDailyUserTask();
+    int BuyItem(int a, int b);
+    int GetShopItemData();
+    int GetRefurbishShopItemData(int shopType);
+    int SynthesisItem(int a, int b);
+    int LevelStar(int petUid);
+    int exchangeItem(int a, int b);
+    int setGuideStep(int step);
+    int getGuidePet();
+    int buyGiftPack(int id);
+    int GetPayAward();
+    int BuyVitality();
+    int buyBag();
+    int buyArena();
+    int getTyro();
+    int getTomorrowAward();
+    // -- computations on the player state (net/TaskChecks.cpp, net/PetAttributes.cpp,
+    //    net/SmallServices.cpp; types in net/PetAttributes.h and net/FriendDetailRecord.h)
+    void CheckAllTask();
+    void CheckSingleTask(tagUserTask* task);
+    tagBattlePetAttribute GetBattlePetAttribute(tagUserPet pet);
+    bool getActivitySwitchByAId(unsigned int activityId);
+    void setFriendInfo(tagProtocolUserFriendPet detail, tagUserFriend* friendRecord);
 
     // ---- state shared with the message families
     // Item ids recorded by the item pushes since the last end of a reply.
@@ -200,6 +250,16 @@ public:
     int chaptersExpected = -1;         // -1 until the count of a chapter list arrived
     int challengeLimitsExpected = 0;
     int dropItemsExpected = 0;
+    // -- friends and mail: records still expected by a list being loaded
+    int friendsExpected = 0;
+    int friendRequestsExpected = 0;
+    int recommendsExpected = 0;
+    int mailsExpected = 0;
+    int systemMailsExpected = 0;
+    int32_t pendingRemoval = 0;        // 1 while a removal this client asked for is under way
+    // -- tasks and shops: counts announced by the first message of each list
+    int tasksExpected = 0;
+    int shopsExpected = 0;
 
     // ---- tests
     void setConnectTimeout(double seconds) { connectTimeoutMs_ = static_cast<int>(seconds * 1000); }
