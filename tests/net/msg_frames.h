@@ -65,7 +65,7 @@ private:
 inline Msg endOfReply(int request) { return Msg(20082, 4).i16(2, request); }
 
 class MessageTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         net = std::make_unique<NetDispatcher>();
         net->initData();
