@@ -170,11 +170,10 @@ TEST_F(GlScene, LostContextRebuildsTexturesAndPrograms) {
     grey->setShaderProgram("grey");
     grey->setPosition(50, 50);
     drawFrame(grey);
-    // The host re-creates its surface: a new context, then reloads.
-    gl.context.reset();
-    gl.context = OffscreenGlContext::create(W, H);
-    ASSERT_TRUE(gl.context);
-    Director::instance().setRenderer(makeGlRenderer());
+    // The host re-creates its surface: another context, a new renderer, then the reloads.
+    GlSetup other(W + 1, H + 1);
+    ASSERT_TRUE(other.ok());
+    Director::instance().view().setFrameSize(W + 1, H + 1);
     ShaderCache::instance().reloadDefaultShaders();
     TextureCache::instance().reloadAllTextures();
     drawFrame(grey);

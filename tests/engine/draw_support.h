@@ -84,16 +84,27 @@ public:
     }
 };
 
-// Offscreen window and ES 2.0 context with the GL backend installed in the director.
+// Offscreen window and ES 2.0 context with the GL backend installed in the director. The
+// context is made once per size and kept to the end (the software driver's teardown is not
+// leak-clean); each setup installs a fresh renderer, which starts a new context generation.
 class GlSetup {
 public:
     GlSetup(int w, int h) {
-        context = OffscreenGlContext::create(w, h);
-        if (context) Director::instance().setRenderer(makeGlRenderer());
+        static auto& contexts = *new std::vector<std::pair<std::pair<int, int>, OffscreenGlContext*>>();
+        for (auto& c : contexts)
+            if (c.first == std::make_pair(w, h)) context = c.second;
+        if (!context) {
+            context = OffscreenGlContext::create(w, h).release();
+            if (context) contexts.push_back({{w, h}, context});
+        }
+        if (context) {
+            context->makeCurrent();
+            Director::instance().setRenderer(makeGlRenderer());
+        }
     }
     ~GlSetup() { Director::instance().setRenderer(nullptr); }
     bool ok() const { return context != nullptr; }
-    std::unique_ptr<OffscreenGlContext> context;
+    OffscreenGlContext* context = nullptr;
 };
 
 inline void drawFrame(Node* root, const Color4F& clear = Color4F{0, 0, 0, 1}) {
