@@ -7,9 +7,13 @@
 void registerLoginPlayerMessages(NetDispatcher& net);
 void registerPetItemMessages(NetDispatcher& net);
 void registerBattleChapterMessages(NetDispatcher& net);
+void registerFriendMailChatMessages(NetDispatcher& net);
+void registerTaskShopMessages(NetDispatcher& net);
 
 void registerReplyFamilies(NetDispatcher& net) {
     registerLoginPlayerMessages(net);
     registerPetItemMessages(net);
     registerBattleChapterMessages(net);
+    registerFriendMailChatMessages(net);
+    registerTaskShopMessages(net);
 }
