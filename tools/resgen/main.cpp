@@ -549,9 +549,23 @@ std::string jsonText(const std::string& s) {
     return o + "\"";
 }
 
+// Armatures whose idle movement fires an event at the end of each pass.
+struct ArmatureEvent {
+    const char* armature;
+    const char* event;
+};
+constexpr ArmatureEvent kArmatureEvents[] = {
+    {"loginAnimation", "loginover"},   // the title scene reveals its enter button on it
+};
+
 // Two bones; "daiji" (index 0) is a looping idle bob, "gongji" a short lunge.
 bool writeArmature(const fs::path& out, const std::string& json, const ArmatureFiles& a) {
     const std::string n = jsonText(a.name), body = jsonText(a.name + "_body.png"), head = jsonText(a.name + "_head.png");
+    std::string events;
+    for (const auto& e : kArmatureEvents)
+        if (a.name == e.armature)
+            events += std::string(events.empty() ? "" : ", ") + "{\"frame\": 24, \"name\": " + jsonText(e.event) +
+                      ", \"bone\": \"body\"}";
     std::ostringstream j;
     j << "{\n  \"frameRate\": 24,\n  \"armatures\": [{\n    \"name\": " << n << ",\n"
       << "    \"bones\": [\n"
@@ -562,7 +576,7 @@ bool writeArmature(const fs::path& out, const std::string& json, const ArmatureF
       << "      {\"name\": \"daiji\", \"duration\": 24, \"loop\": true, \"bones\": [\n"
       << "        {\"name\": \"body\", \"frames\": [{\"frame\": 0, \"y\": 60}, {\"frame\": 12, \"y\": 66}, {\"frame\": 24, \"y\": 60}]},\n"
       << "        {\"name\": \"head\", \"frames\": [{\"frame\": 0, \"rotation\": 0}, {\"frame\": 12, \"rotation\": 4}, {\"frame\": 24, \"rotation\": 0}]}\n"
-      << "      ]},\n"
+      << "      ]" << (events.empty() ? "" : ", \"events\": [" + events + "]") << "},\n"
       << "      {\"name\": \"gongji\", \"duration\": 18, \"loop\": false, \"bones\": [\n"
       << "        {\"name\": \"body\", \"frames\": [{\"frame\": 0, \"x\": 0, \"y\": 60}, {\"frame\": 9, \"x\": 40, \"y\": 60}, {\"frame\": 18, \"x\": 0, \"y\": 60}]}\n"
       << "      ]}\n    ]\n  }]\n}\n";
