@@ -65,6 +65,7 @@ public:
             for (const auto& g : gpu::takeQueuedReleases()) release(g);
         }
         glDeleteTextures(1, &white_);
+        gpu::newGeneration();  // handles of this renderer are not freed by anyone after it
     }
 
     const char* name() const override { return "gl"; }
@@ -92,6 +93,7 @@ public:
 
     void drawTriangles(const DrawState& state, const Affine& world, const Vertex* v, size_t count) override {
         if (count < 3) return;
+        if (state.texture && (state.texture->pixelsWide() <= 0 || state.texture->pixelsHigh() <= 0)) return;
         const ShaderProgram* program = state.program;
         float alpha = -1;
         if (masking_ && maskThreshold_ < 1) {
