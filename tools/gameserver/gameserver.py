@@ -84,6 +84,56 @@ COUNTED = {
 }
 
 
+# ---- friends, mail, chat, tasks, shops, upgrades and gifts
+REQUEST_SIZES.update({
+    20240: 8, 20244: 12, 20245: 12, 20246: 12, 20247: 12, 20248: 8, 20252: 8, 20256: 58, 20259: 16,
+    20300: 8, 20301: 8, 20306: 1082, 20307: 12, 20308: 12, 20311: 12, 20312: 12, 20313: 12, 20321: 108,
+    20340: 8, 20346: 12, 20349: 8, 20360: 16, 20362: 8, 20363: 10, 20380: 16, 20400: 12, 20420: 14,
+    20440: 10, 20442: 8, 20462: 16, 20464: 8, 20466: 8, 20468: 8, 20470: 8, 20480: 8, 20482: 8,
+})
+
+FRIEND_FIELDS = [(2, "I", "userId"), (6, "s50", "nickname"), (56, "I", "photo"), (60, "I", "level"),
+                 (64, "I", "mood"), (68, "I", "rank"), (72, "I", "extra")]
+MAIL_FIELDS = [(2, "I", "mailId"), (6, "I", "senderId"), (10, "s50", "sender"), (60, "s1024", "text"),
+               (1084, "q", "sendTime"), (1092, "h", "opened")] + \
+              [(1094 + 8 * i, "I", "item%d" % (i + 1)) for i in range(4)] + \
+              [(1098 + 8 * i, "I", "amount%d" % (i + 1)) for i in range(4)] + \
+              [(1126, "I", "gold"), (1130, "I", "honor"), (1134, "h", "taken"), (1136, "I", "diamond")]
+TASK_FIELDS = [(2, "i", "taskId"), (6, "h", "taskClass"), (8, "i", "target"), (12, "i", "progress"),
+               (16, "q", "expireTime")]
+SHOP_FIELDS = [(4 + 8 * i, "I", "store%d" % (i + 1)) for i in range(8)] + \
+              [(8 + 8 * i, "I", "bought%d" % (i + 1)) for i in range(8)] + \
+              [(68, "I", "spare1"), (72, "I", "spare2"), (76, "I", "refreshPrice"), (80, "h", "shopType"),
+               (82, "I", "refreshUsed"), (86, "I", "refreshMax")]
+STATUS2 = [(2, "h", "status")]
+LAYOUTS.update({t: (6, [(2, "I", "count")]) for t in (20241, 20249, 20253, 20302, 20303)})
+LAYOUTS.update({t: (76, FRIEND_FIELDS) for t in (20242, 20243, 20250, 20251, 20254, 20257)})
+LAYOUTS.update({t: (4, STATUS2) for t in (315, 20258, 20262, 20263, 20441, 20443, 20465, 20467, 20469,
+                                          20471, 20481, 20483)})
+LAYOUTS.update({t: (8, [(6, "h", "status")]) for t in (20361, 20401, 20463)})
+LAYOUTS.update({t: (24, TASK_FIELDS) for t in (20342, 20343, 20345)})
+LAYOUTS.update({t: (1140, MAIL_FIELDS) for t in (20304, 20305)})
+LAYOUTS.update({
+    20244: (6, [(2, "I", "userId")]),
+    20255: (6, [(2, "I", "userId")]),
+    20260: (152, FRIEND_FIELDS + [(76 + 4 * i, "I", "seat%d" % (i + 1)) for i in range(6)] +
+            [(100 + 4 * i, "I", "detail%d" % (i + 1)) for i in range(12)] + [(148, "I", "kind")]),
+    20261: (14, [(2, "i", "userId"), (6, "i", "result"), (10, "i", "kind")]),
+    20309: (6, [(2, "I", "mailId")]),
+    20310: (6, [(2, "I", "mailId")]),
+    20314: (8, [(2, "I", "mailId"), (6, "h", "status")]),
+    20320: (154, [(2, "h", "kind"), (4, "s50", "sender"), (54, "s100", "text")]),
+    20322: (2, []),
+    20323: (2, []),
+    20341: (6, [(2, "i", "count")]),
+    20347: (8, [(2, "h", "result"), (4, "i", "taskId")]),
+    20348: (24, [(2, "h", "count")] + [(4 + 4 * i, "i", "task%d" % (i + 1)) for i in range(5)]),
+    20364: (4, [(2, "h", "count")]),
+    20365: (90, SHOP_FIELDS),
+    20381: (8, [(2, "i", "value"), (6, "h", "result")]),
+    20421: (10, [(2, "i", "bigChapter"), (6, "h", "chest"), (8, "h", "result")]),
+})
+
 def put(buf, offset, code, value):
     if code.startswith("s"):
         width = int(code[1:])
