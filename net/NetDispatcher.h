@@ -211,6 +211,46 @@ public:
     int buyArena();
     int getTyro();
     int getTomorrowAward();
+    // -- activities (net/messages/ActivityMessages.cpp)
+    int GetUserActivityAwardInfo();
+    int FeedPet();
+    int GetLastGiftBag();
+    int GetUserActivityAward(int id);
+    int GetPetFoodInfo();
+    int getAllActivitySwitchInfo();
+    int getActivityAtaSaleSSSPetInfo();
+    int reqBuySSSPetInfo();
+    int getActiveSeverLoginInfo();
+    int getValueForActiveSeverLogin(unsigned value);
+    int getActiveOppenAEggValue(unsigned value);
+    int getActiveMiJingValue(unsigned value);
+    int getActiveRankingInfo();
+    int getActiveRankingValue(unsigned value);
+    int getActiveSWData(unsigned activityId);
+    // -- arena, lucky cats, summoning, atlas and rankings (net/messages/ArenaSummonRankMessages.cpp)
+    int ArenaBattle(int userId);
+    int GetUserArenaList();
+    int GetLuckyCatInfo();
+    int pacifyAllLuckyCat();
+    int provokeLuckyCat();
+    int PetSummonGold();
+    int PetSummonDiamond();
+    int PetSummonDiamondTen();
+    int getUserIllustrator();
+    int getUserLevelRank();
+    int getUserIllustratorRank();
+    int getUserStarRank();
+    int PetCallConfig();
+    // -- recharge, notices, gift codes, rolling notices and sign-in
+    //    (net/messages/RechargeNoticeSignMessages.cpp)
+    int getRechargeInfoList();
+    int getNoticeInfo();
+    int getCDKGiftInfo(const char* code);   // at most 9 bytes of code are read
+    int getRollingNoticeInfo();
+    int getDailySigninBaseInfo();
+    int getDailySigninReward();
+    int getDailyContinusBaseInfo();
+    int getDailyContinusReward(unsigned char day);
     // -- computations on the player state (net/TaskChecks.cpp, net/PetAttributes.cpp,
     //    net/SmallServices.cpp; types in net/PetAttributes.h and net/FriendDetailRecord.h)
     void CheckAllTask();
@@ -260,6 +300,21 @@ public:
     // -- tasks and shops: counts announced by the first message of each list
     int tasksExpected = 0;
     int shopsExpected = 0;
+    // -- activities, arena, lucky cats, atlas, rankings, recharge, notices and sign-in:
+    //    counts announced by the first message of each list, rows received per ranking
+    int petFoodExpected = 0;
+    int switchesExpected = 0;
+    int switchesReceived = 0;
+    int luckyCatsExpected = 0;
+    int atlasExpected = 0;
+    int levelRankReceived = 0;
+    int atlasRankReceived = 0;
+    int starRankReceived = 0;
+    int rechargeExpected = 0;
+    int noticesExpected = 0;
+    int rollingExpected = 0;
+    int continuousExpected = 0;
+    uint8_t rechargeRefresh = 0;   // set when recharge tiers arrive; the recharge window clears it
 
     // ---- tests
     void setConnectTimeout(double seconds) { connectTimeoutMs_ = static_cast<int>(seconds * 1000); }
