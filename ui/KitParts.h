@@ -1,0 +1,66 @@
+#pragma once
+// Small helpers the kit's layers share: pictures that never come back null, and the guard
+// of a leaving step.
+#include <string>
+
+#include "engine/NineSliceSprite.h"
+#include "engine/Sprite.h"
+
+namespace kit {
+
+// The two fonts the kit's texts use.
+inline constexpr const char* kFont1 = "DroidSansFallback1.ttf";
+inline constexpr const char* kFont = "DroidSansFallback.ttf";
+
+// A 9-slice picture at the given size; an empty node of that size when the picture is
+// missing (the engine has logged it), so a lost file costs a picture, not the window.
+inline engine::Node* nineSlice(const std::string& file, const engine::Size& size) {
+    if (engine::NineSliceSprite* s = engine::NineSliceSprite::create(file)) {
+        s->setPreferredSize(size);
+        return s;
+    }
+    engine::Node* n = engine::Node::create();
+    n->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    n->setContentSize(size);
+    return n;
+}
+
+// A 9-slice picture at its own size, or an empty node.
+inline engine::Node* nineSlice(const std::string& file) {
+    if (engine::NineSliceSprite* s = engine::NineSliceSprite::create(file)) return s;
+    engine::Node* n = engine::Node::create();
+    n->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return n;
+}
+
+// A picture, or an empty sprite when it is missing.
+inline engine::Sprite* picture(const std::string& file) {
+    if (engine::Sprite* s = engine::Sprite::create(file)) return s;
+    return engine::Sprite::create();
+}
+
+// A layer may be taken from its parent from inside its own leaving step (a subclass that
+// closes itself there, or a parent emptied while it leaves). The second, nested exit is
+// refused, and the node is kept alive to the end of the frame so the step that is still
+// running never works on a freed object.
+class ExitStep {
+public:
+    ExitStep(bool& flag, engine::Ref* self) : flag_(flag), first_(!flag) {
+        if (!first_) return;
+        flag_ = true;
+        self->retain();
+        self->autorelease();
+    }
+    ~ExitStep() {
+        if (first_) flag_ = false;
+    }
+    ExitStep(const ExitStep&) = delete;
+    ExitStep& operator=(const ExitStep&) = delete;
+    bool nested() const { return !first_; }
+
+private:
+    bool& flag_;
+    bool first_;
+};
+
+}  // namespace kit

@@ -1,0 +1,105 @@
+#include "ui/MessageLayer.h"
+
+#include "app/ResourcePaths.h"
+#include "engine/Director.h"
+#include "net/NetDispatcher.h"
+#include "ui/KitParts.h"
+#include "ui/StretchButton.h"
+#include "ui/TouchDispatcherLayer.h"
+
+using namespace engine;
+
+bool MessageLayer::isShowMessage = false;
+
+namespace {
+const Size kFrame(645, 323);
+constexpr float kFontSize = 30;
+
+std::function<void()>& noticePageCloser() {
+    static std::function<void()> closer;
+    return closer;
+}
+}  // namespace
+
+void MessageLayer::setNoticePageCloser(std::function<void()> closer) { noticePageCloser() = std::move(closer); }
+
+MessageLayer* MessageLayer::create() { return createWith<MessageLayer>(); }
+
+bool MessageLayer::init() {
+    if (!Sprite::init()) return false;
+    delegate_ = nullptr;
+    const Size win = Director::instance().getWinSize();
+    setContentSize(win);
+
+    // Two full-screen blockers: one at the scene's widgets' priority, one ahead of the busy
+    // blocker and the guide; the OK button registers after the second and is asked first.
+    if (TouchDispatcherLayer* below = TouchDispatcherLayer::Create(true, false, 0)) addChild(below);
+    addChild(LayerColor::create(Color4B(125, 125, 125, 100), win.width, win.height));
+    if (TouchDispatcherLayer* top = TouchDispatcherLayer::Create(true, false, kPriority)) addChild(top);
+
+    Node* back = kit::nineSlice(res::ui2_general_bgPopupFrame_png, Size(kFrame.width - 10, kFrame.height - 10));
+    back->setPosition(win.width / 2, win.height / 2);
+    addChild(back);
+
+    frame_ = kit::nineSlice(res::ui2_general_GOuterFrame_png, kFrame);
+    frame_->setPosition(back->getContentSize().width / 2, back->getContentSize().height / 2);
+    back->addChild(frame_);
+
+    panel_ = kit::nineSlice(res::ui2_general_frameChrPopup_png, Size(kFrame.width - 54, kFrame.height - 137));
+    const Size ps = panel_->getContentSize();
+    panel_->ignoreAnchorPointForPosition(false);
+    panel_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    panel_->setPosition(kFrame.width / 2, kFrame.height - ps.height / 2 - 25);
+    frame_->addChild(panel_);
+
+    label_ = Label::create("", kit::kFont1, kFontSize, Size(ps.width - 45, ps.height - 47), TextHAlignment::Center,
+                           TextVAlignment::Center);
+    if (label_) {
+        label_->setPosition(ps.width / 2, ps.height / 2);
+        panel_->addChild(label_);
+    }
+
+    ok_ = StretchButton::Create(false, kPriority);
+    if (ok_) {
+        ok_->initWithBackground(res::ui2_general_btnGExecute_png, res::ui2_general_btnGExecute_png, kOkTag);
+        ok_->AddBackgroundCenter(kit::picture(res::ui2_character_chrOK_png));
+        ok_->setAnchorPoint(Vec2(0.5f, 0.5f));
+        ok_->setPosition(kFrame.width / 2, ok_->getContentSize().height / 2 + 18);
+        frame_->addChild(ok_);
+        ok_->SetDelegate(this);
+    }
+
+    // The box ends a pending request's lock: the player must be able to press OK.
+    netDispatcher.NotifyCanTouch(1);
+    return true;
+}
+
+void MessageLayer::onEnter() {
+    Sprite::onEnter();
+    if (noticePageCloser()) noticePageCloser()();
+    isShowMessage = true;
+}
+
+void MessageLayer::onExit() {
+    kit::ExitStep step(exiting_, this);
+    if (step.nested()) return;
+    Sprite::onExit();
+    isShowMessage = false;
+}
+
+void MessageLayer::SetString(const std::string& text) {
+    if (label_) label_->setString(text);
+}
+
+void MessageLayer::ConfirmClick(Ref*) {
+    if (delegate_) delegate_->Confirm(this);
+}
+
+void MessageLayer::StrectButtonTouchEnded(int tag, Node*) {
+    if (tag != kOkTag) return;
+    if (getTag() == kCloseOnlyTag) {
+        if (Node* parent = getParent()) parent->removeChildByTag(kCloseOnlyTag, true);
+        return;
+    }
+    ConfirmClick();
+}
