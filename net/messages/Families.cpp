@@ -9,6 +9,9 @@ void registerPetItemMessages(NetDispatcher& net);
 void registerBattleChapterMessages(NetDispatcher& net);
 void registerFriendMailChatMessages(NetDispatcher& net);
 void registerTaskShopMessages(NetDispatcher& net);
+void registerActivityMessages(NetDispatcher& net);
+void registerArenaSummonRankMessages(NetDispatcher& net);
+void registerRechargeNoticeSignMessages(NetDispatcher& net);
 
 void registerReplyFamilies(NetDispatcher& net) {
     registerLoginPlayerMessages(net);
@@ -16,4 +19,7 @@ void registerReplyFamilies(NetDispatcher& net) {
     registerBattleChapterMessages(net);
     registerFriendMailChatMessages(net);
     registerTaskShopMessages(net);
+    registerActivityMessages(net);
+    registerArenaSummonRankMessages(net);
+    registerRechargeNoticeSignMessages(net);
 }
