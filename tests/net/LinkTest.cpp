@@ -294,6 +294,8 @@ TEST_F(Link, SilenceDropsTheLinkAtTheReplyTimeout) {
 TEST_F(Link, ServerClosingAnIdleConnectionIsReportedAsADisconnect) {
     start();
     ASSERT_TRUE(connect());
+    // The server closes only connections it has already accepted.
+    ASSERT_TRUE(server->waitForEvent("connect", 1));
     server->command("close");
     EXPECT_TRUE(until("NOTIFICATIONDISCONNECT"));
     EXPECT_EQ(net->linkState(), -1);
