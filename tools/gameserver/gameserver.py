@@ -134,6 +134,72 @@ LAYOUTS.update({
     20421: (10, [(2, "i", "bigChapter"), (6, "h", "chest"), (8, "h", "result")]),
 })
 
+# ---- activities, arena, lucky cats, summoning, atlas, rankings, recharge, notices and sign-in
+REQUEST_SIZES.update({t: 8 for t in (20500, 20504, 20506, 20512, 20920, 20960, 20962, 20970, 21200,
+                                     20523, 20540, 20546, 20548, 20560, 20561, 20562, 20580, 20600,
+                                     20603, 20606, 20700, 20900, 20930, 20940, 20942, 20950)})
+REQUEST_SIZES.update({t: 12 for t in (20508, 20972, 20980, 20990, 21202, 21204, 20520)})
+REQUEST_SIZES.update({20800: 10, 20910: 17, 20953: 10})
+
+RANK_RECORD = [(2, "s50", "name"), (52, "I", "value")]
+COUNTED.update({t: ([(2, "h", "total")], 56, RANK_RECORD) for t in (20601, 20604, 20607)})
+
+CAT_FIELDS = [(2, "i", "catId"), (6, "q", "time")]
+ATLAS_FIELDS = [(2, "i", "petId"), (6, "i", "state")]
+LAYOUTS.update({t: (4, STATUS2) for t in (20505, 20521, 20527, 20549, 20963, 20973, 20981,
+                                          20991, 21203)})
+LAYOUTS.update({t: (44, STATUS2) for t in (20911, 20943)})
+LAYOUTS.update({t: (4, [(2, "h", "count")]) for t in (20541, 20581, 20801, 20901, 20921, 20931, 20951)})
+LAYOUTS.update({t: (14, CAT_FIELDS) for t in (20542, 20543, 20544)})
+LAYOUTS.update({t: (10, ATLAS_FIELDS) for t in (20582, 20583, 20584)})
+LAYOUTS.update({t: (56, []) for t in (20605, 20608)})
+LAYOUTS.update({
+    20501: (4, STATUS2),
+    20502: (14, [(2, "i", "id"), (6, "i", "activityId"), (10, "i", "count")]),
+    20503: (14, [(2, "i", "id"), (10, "i", "count")]),
+    20507: (164, [(2 + 54 * i, "s50", "name%d" % (i + 1)) for i in range(3)] +
+            [(52 + 54 * i, "i", "item%d" % (i + 1)) for i in range(3)]),
+    20509: (8, [(6, "h", "status")]),
+    20510: (10, [(2, "i", "activityId"), (6, "i", "amount")]),
+    20511: (10, [(2, "i", "activityId"), (6, "i", "amount")]),
+    20513: (12, [(10, "h", "count")]),
+    20514: (26, [(2, "s10", "start"), (12, "s10", "end"), (22, "i", "value")]),
+    20922: (4, [(2, "h", "activityId")]),
+    20961: (12, [(2, "i", "petId"), (6, "i", "price"), (10, "h", "count")]),
+    20971: (46, [(2 + 4 * i, "i", "value%d" % (i + 1)) for i in range(11)]),
+    21201: (518, [(2 + 50 * k, "s50", "name%d" % (k + 1)) for k in range(10)] +
+            [(502 + 4 * k, "i", "value%d" % (k + 1)) for k in range(4)]),
+    21205: (76, [(2, "i", "activityId"), (60, "I", "begin"), (64, "I", "end")]),
+    20522: (280, [(2, "h", "count"), (4, "i", "value"), (8, "h", "flag")] +
+            [f for i in range(5) for f in ((10 + 54 * i, "s50", "name%d" % (i + 1)),
+                                           (60 + 54 * i, "h", "first%d" % (i + 1)),
+                                           (62 + 54 * i, "h", "second%d" % (i + 1)))]),
+    20524: (914, [(2, "h", "count")] +
+            [f for i in range(13) for f in ((4 + 70 * i, "i", "userId%d" % (i + 1)),
+                                            (8 + 70 * i, "s50", "nickname%d" % (i + 1)),
+                                            (58 + 70 * i, "i", "photo%d" % (i + 1)),
+                                            (62 + 70 * i, "i", "level%d" % (i + 1)),
+                                            (66 + 70 * i, "i", "arenaRank%d" % (i + 1)),
+                                            (70 + 70 * i, "i", "title%d" % (i + 1)))]),
+    20525: (84, [(2, "s50", "nickname"), (52, "i", "photo"), (56, "i", "value")] +
+            [(60 + 4 * i, "i", "seat%d" % (i + 1)) for i in range(6)]),
+    20547: (6, [(2, "h", "result"), (4, "h", "reason")]),
+    20563: (8, [(2, "h", "status"), (4, "h", "value1"), (6, "h", "value2")]),
+    20701: (10, [(2, "i", "diamondPrice"), (6, "i", "tenPrice")]),
+    20802: (184, [(2, "i", "tierId"), (6, "s50", "name"), (56, "s100", "caption"), (156, "i", "value2"),
+                  (160, "i", "value7"), (164, "i", "value1"), (168, "i", "value6"), (172, "i", "value3"),
+                  (176, "i", "value4"), (180, "i", "value5")]),
+    20902: (158, [(6, "s50", "title"), (56, "h", "value"), (58, "s100", "page")]),
+    20932: (263, [(2, "h", "noticeId"), (4, "s255", "context"), (259, "h", "scrollTime")]),
+    20941: (42, [(2 + i, "B", "day%d" % (i + 1)) for i in range(31)] +
+            [(33, "B", "today"), (34, "B", "value"), (40, "B", "count"), (41, "B", "value2")] +
+            [(35 + i, "B", "taken%d" % (i + 1)) for i in range(5)]),
+    20952: (46, [(2, "h", "day")] + [(4 + 4 * i, "i", "value%d" % (i + 1)) for i in range(10)] +
+            [(44, "B", "flag")]),
+    20954: (46, [(2, "h", "status"), (44, "h", "day")]),
+})
+
+
 def put(buf, offset, code, value):
     if code.startswith("s"):
         width = int(code[1:])
