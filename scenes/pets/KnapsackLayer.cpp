@@ -1,0 +1,3 @@
+#include "scenes/pets/KnapsackLayer.h"
+
+KnapsackLayer* KnapsackLayer::Create(int tab) { return engine::createWith<KnapsackLayer>(tab); }

@@ -1,0 +1,3 @@
+#include "scenes/pets/PetHouseLayer.h"
+
+PetHouseLayer* PetHouseLayer::create() { return engine::createWith<PetHouseLayer>(); }

@@ -1,0 +1,3 @@
+#include "scenes/pets/StrengthenEquipmentLayer.h"
+
+StrengthenEquipmentLayer* StrengthenEquipmentLayer::create() { return engine::createWith<StrengthenEquipmentLayer>(); }
