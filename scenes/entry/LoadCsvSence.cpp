@@ -41,18 +41,18 @@ engine::Scene* LoadCsvSence::scene() {
 
 LoadCsvSence* LoadCsvSence::create() { return engine::createWith<LoadCsvSence>(); }
 
-bool LoadCsvSence::init() { return LoadCsvSenceBase::init(); }
+bool LoadCsvSence::init() { return BaseLayer::init(); }
 
 void LoadCsvSence::onEnter() {
     scheduleOnce(&LoadCsvSence::loadCsvFunc, kLoadDelay);
     engine::NotificationCenter::instance().addObserver(this, kNotifyCsvLoadFinish, &LoadCsvSence::loadFinishFunc);
-    LoadCsvSenceBase::onEnter();
+    BaseLayer::onEnter();
 }
 
 void LoadCsvSence::onExit() {
     engine::NotificationCenter::instance().removeAllObservers(this);
     unschedule(&LoadCsvSence::loadCsvFunc);
-    LoadCsvSenceBase::onExit();
+    BaseLayer::onExit();
 }
 
 void LoadCsvSence::loadCsvFunc(float) {

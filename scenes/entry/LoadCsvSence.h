@@ -1,14 +1,12 @@
 #pragma once
 // Between the resource update and the title scene: shows the logo, loads every table
 // and the account file, then opens the title scene.
-#include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
+#include "ui/BaseLayer.h"
 
 constexpr const char* kNotifyCsvLoadFinish = "NOTICATIONCSVLOADFINISH";  // no object
 
-using LoadCsvSenceBase = engine::Layer;
-
-class LoadCsvSence : public LoadCsvSenceBase {
+class LoadCsvSence : public BaseLayer {
 public:
     static engine::Scene* scene();
     static LoadCsvSence* create();
@@ -22,5 +20,5 @@ public:
 
     // Seconds before loading, so the logo is drawn at least once before the main thread blocks.
     static constexpr float kLoadDelay = 0.1f;
-    static constexpr int kLogoTag = 1;
+    static constexpr int kLogoTag = 10;  // 1 is the base layer's blocker
 };

@@ -97,7 +97,7 @@ bool UpdateScene::init() {
     baseUrl_ = HttpClient().baseUrl() + kUpdatePath;
     auto& files = engine::FileUtils::instance();
     writablePath_ = files.writablePath();
-    if (!UpdateSceneBase::init()) return false;
+    if (!BaseLayer::init()) return false;
 
     auto& center = engine::NotificationCenter::instance();
     center.addObserver(this, "download", &UpdateScene::DownloadProgress);
@@ -155,7 +155,7 @@ void UpdateScene::onExit() {
     joinWorker();
     engine::Director::instance().scheduler().unschedule(this, kDrainKey);
     engine::NotificationCenter::instance().removeAllObservers(this);
-    UpdateSceneBase::onExit();
+    BaseLayer::onExit();
 }
 
 // ---- requests
@@ -427,6 +427,7 @@ void UpdateScene::finishCallBack(const engine::Payload& p) {
     const auto* flag = p.as<DownloadFinishFlag>();
     if (!flag) return leave();
     if (flag->allDone) {
+        setPercent(100);  // also when every file was empty and no byte was counted
         setInfo(text(kUpdateDone));
         return leave();
     }
@@ -442,11 +443,17 @@ void UpdateScene::leave() {
 
 void UpdateScene::touchesEnded(const std::vector<engine::Touch*>&) {
     if (leaving_) return;
+    // The failure text gives way to the working one, so the tap shows it was taken.
     if (retryList_.exchange(false)) {
+        setInfo(text(kUpdating));
         SendRequest(baseUrl_, kServerListName);
     } else if (retryDigest_.exchange(false)) {
+        setInfo(text(kUpdating));
         SendRequest(baseUrl_, kDigestName);
     } else if (retryDownload_.exchange(false)) {
-        if (nextIndex_ <= static_cast<int>(downloadList_.size())) startWorker();
+        if (nextIndex_ <= static_cast<int>(downloadList_.size())) {
+            startWorker();
+            setInfo(text(kUpdating));
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
 #include "scenes/entry/UpdateList.h"
+#include "ui/BaseLayer.h"
 
 namespace engine {
 class HttpResponse;
@@ -32,9 +33,7 @@ public:
     bool allDone = false;  // only on the notice that ends the update
 };
 
-using UpdateSceneBase = engine::Layer;
-
-class UpdateScene : public UpdateSceneBase {
+class UpdateScene : public BaseLayer {
 public:
     static engine::Scene* scene();   // also asks for "list.md5"
     static UpdateScene* create();
