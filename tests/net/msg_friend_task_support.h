@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "net/FrameCutter.h"
 #include "net/NetDispatcher.h"
 #include "NetTestSupport.h"
+#include "support/GameServerProcess.h"
 
 namespace socialtest {
 
@@ -155,6 +157,67 @@ protected:
     nettest::Recorder rec;
     int injected = 0;
     int start = 0;
+};
+
+
+// The dispatcher connected to the local game server with its default scenario.
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/msg-social-server-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        writable = std::string(dir) + "/";
+        previousWritable = engine::FileUtils::instance().writablePath();
+        engine::FileUtils::instance().setWritablePath(writable);
+        userLocalData.initData();
+        userLocalData.foundPlayer = tagUserFriend();
+        server = std::make_unique<testing_support::GameServerProcess>();
+        ASSERT_TRUE(server->started());
+        net = std::make_unique<NetDispatcher>();
+        net->ConnectTo("127.0.0.1", server->portText());
+        ASSERT_TRUE(nettest::pumpUntil(*net, [&] {
+            return rec.count(NetNotification::kConnected) + rec.count(NetNotification::kConnectError) > 0;
+        }));
+        ASSERT_EQ(rec.count(NetNotification::kConnected), 1u);
+        rec.posts.clear();
+    }
+    void TearDown() override {
+        net.reset();
+        server.reset();
+        userLocalData.initData();
+        userLocalData.foundPlayer = tagUserFriend();
+        engine::FileUtils::instance().setWritablePath(previousWritable);
+        std::error_code e;
+        std::filesystem::remove_all(writable, e);
+    }
+
+    // Sends one request and runs the dispatcher until the server's end of reply to it.
+    ::testing::AssertionResult call(const std::function<int()>& request) {
+        size_t before = rec.count(NetNotification::kCanTouch);
+        if (request() != 1) return ::testing::AssertionFailure() << "not sent";
+        if (!nettest::pumpUntil(*net, [&] { return rec.count(NetNotification::kCanTouch) > before; }))
+            return ::testing::AssertionFailure() << "no end of reply";
+        return ::testing::AssertionSuccess();
+    }
+    std::vector<std::pair<std::string, int64_t>> posted() const {
+        std::vector<std::pair<std::string, int64_t>> out;
+        for (const auto& p : rec.posts)
+            if (p.name != NetNotification::kCanTouch && p.name != NetNotification::kCannotTouch)
+                out.emplace_back(p.name, p.value);
+        return out;
+    }
+
+    std::string writable, previousWritable;
+    std::unique_ptr<testing_support::GameServerProcess> server;
+    std::unique_ptr<NetDispatcher> net;
+    nettest::Recorder rec;
+};
+
+// One request as the server must receive it: the frame written out by hand.
+struct RequestCase {
+    const char* name;
+    std::function<int(NetDispatcher&)> send;
+    Payload expected;
 };
 
 using Posts = std::vector<std::pair<std::string, int64_t>>;
