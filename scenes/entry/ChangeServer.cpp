@@ -1,0 +1,169 @@
+#include "scenes/entry/ChangeServer.h"
+
+#include <cstdio>
+
+#include "app/ResourcePaths.h"
+#include "data/UserLocalData.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "net/HttpClient.h"
+#include "scenes/entry/LoadScene.h"
+#include "scenes/entry/ServerListItem.h"
+#include "ui/KitParts.h"
+#include "ui/StretchButton.h"
+#include "util/TextureManager2.h"
+
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+constexpr const char* kNotifyCloseServerUi = "NOTIFICATIONCLOSESERVERUI";
+constexpr const char* kFont = "DroidSansFallback1.ttf";
+constexpr float kFadeSeconds = 0.5f;
+const Size kOuter(1000, 587);
+}  // namespace
+
+ChangeServer* ChangeServer::createWithWhere(int where) { return engine::createWith<ChangeServer>(where); }
+
+bool ChangeServer::init(int where) {
+    where_ = where;
+    if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
+    const Size win = engine::Director::instance().getWinSize();
+    setContentSize(win);
+    const Vec2 centre(win.width / 2, win.height / 2);
+
+    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
+    shade->setPosition(centre);
+    addChild(shade);
+    setBackdrop(shade);
+    engine::Node* popup = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, Size(992, 579));
+    popup->setPosition(centre);
+    addChild(popup);
+    engine::Node* outer = kit::nineSlice(res::ui2_general_GOuterFrame_png, kOuter);
+    outer->setPosition(centre);
+    addChild(outer);
+    const float w = kOuter.width, h = kOuter.height;
+
+    engine::Node* inner = kit::nineSlice(res::ui2_general_colorPopupFrame_png, Size(946, 483));
+    inner->setAnchorPoint(Vec2(0.5f, 0));
+    inner->setPosition(w / 2, 29);
+    outer->addChild(inner);
+    engine::Sprite* plate = kit::picture(res::ui2_general_GNamePlate_png);
+    plate->setAnchorPoint(Vec2(0.5f, 1));
+    plate->setPosition(w / 2, h - 10);
+    outer->addChild(plate);
+    engine::Sprite* title = kit::picture(res::ui2_character_chrChangeServer_png);
+    title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2 + 5);
+    plate->addChild(title);
+    engine::Sprite* caption = kit::picture(res::ui2_character_chrCurServer_png);
+    caption->setPosition(w / 2 - 200, h - 115);
+    outer->addChild(caption);
+    engine::Sprite* current = kit::picture(res::ui2_BindingEmail_accountTextShow_png);
+    current->setPosition(w / 2 + 120, h - 115);
+    outer->addChild(current);
+    serverLabel_ = engine::Label::create(userLocalData.serverName, kFont, 40);
+    serverLabel_->setPosition(current->getContentSize().width / 2, current->getContentSize().height / 2);
+    current->addChild(serverLabel_);
+
+    Init_Selet_server();
+    const int count = int(userLocalData.vServerInfo.size());
+    grid_ = GridView::create();
+    grid_->SetDelegate(this);
+    grid_->SetGrid(Size(kColumns, (count + kColumns - 1) / kColumns), 15, Size(460, 60), Size(950, 305),
+                   engine::ScrollDirection::Vertical);
+    grid_->SetIsDrag(true);
+    grid_->setAnchorPoint(Vec2(0, 0));
+    grid_->setPosition(25, 120);
+    outer->addChild(grid_);
+    grid_->ReloadData();
+
+    StretchButton* close = StretchButton::create();
+    close->initWithBackground(res::ui2_general_btnClose_png, res::ui2_general_btnClose_png, kClose);
+    close->setPosition(w - 6, h - 6);
+    close->SetDelegate(this);
+    outer->addChild(close, 2);
+    StretchButton* confirm = StretchButton::create();
+    confirm->initWithBackground(res::ui2_general_btnGExecute_png, res::ui2_general_btnGExecute_png, kConfirm);
+    confirm->AddBackgroundCenter(kit::picture(res::ui2_character_chrOK_png));
+    confirm->setAnchorPoint(Vec2(0.5f, 0));
+    confirm->setPosition(w / 2, 30);
+    confirm->SetDelegate(this);
+    outer->addChild(confirm, 2);
+    return true;
+}
+
+void ChangeServer::Init_Selet_server() {
+    chosen_ = 0;
+    const auto& list = userLocalData.vServerInfo;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == userLocalData.serverName) {
+            chosen_ = uint32_t(i);
+            return;
+        }
+}
+
+void ChangeServer::onEnter() {
+    TouchDispatcherLayer::onEnter();
+    ShowUI(true);
+    engine::NotificationCenter::instance().addObserver(this, kNotifyHttpGetServer, &ChangeServer::onGetServer);
+}
+
+void ChangeServer::onExit() {
+    TouchDispatcherLayer::onExit();
+    engine::NotificationCenter::instance().removeAllObservers(this);
+    TextureManager2::SharedTextureManager()->removeUnusedRes();
+}
+
+ServerListItem* ChangeServer::itemAt(int index) const {
+    if (!grid_ || index < 0) return nullptr;
+    engine::Layer* cell = grid_->GetCellLayer(Vec2(float(index % kColumns), float(index / kColumns)));
+    return cell ? dynamic_cast<ServerListItem*>(cell->getChildByTag(kCellItem)) : nullptr;
+}
+
+void ChangeServer::ActiveAtIndex(void*, engine::Layer* cell, int index) {
+    const auto& list = userLocalData.vServerInfo;
+    if (!cell || index < 0 || size_t(index) >= list.size()) return;
+    if (ServerListItem* item = ServerListItem::Create(kItemTag, list[size_t(index)], uint32_t(index) == chosen_)) {
+        item->setPosition(0, 0);
+        cell->addChild(item, 0, kCellItem);
+    }
+}
+
+void ChangeServer::TouchAtIndex(void*, engine::Layer* cell, int index) {
+    const auto& list = userLocalData.vServerInfo;
+    if (index < 0 || size_t(index) >= list.size()) return;
+    // The old choice's cell may have been dropped by scrolling: look it up, never keep it.
+    if (ServerListItem* old = itemAt(int(chosen_))) old->setSelected(false);
+    chosen_ = uint32_t(index);
+
+    const tagServerInfo& s = list[size_t(index)];
+    userLocalData.serverName = s.name.c_str();
+    userLocalData.serverAddress = s.ip.c_str();
+    char port[16];
+    std::snprintf(port, sizeof port, "%d", s.port);
+    userLocalData.serverPort = port;
+
+    if (serverLabel_) serverLabel_->setString(userLocalData.serverName);
+    ServerListItem* touched = cell ? dynamic_cast<ServerListItem*>(cell->getChildByTag(kCellItem)) : nullptr;
+    if (!touched) touched = itemAt(index);
+    if (touched) touched->setSelected(true);
+}
+
+void ChangeServer::StrectButtonTouchEnded(int tag, engine::Node*) {
+    switch (tag) {
+    case kConfirm:
+        if (where_ == 1) {
+            if (leaving_) return;
+            leaving_ = true;
+            engine::Director::instance().replaceSceneWithFade(LoadScene::scene(0, false), kFadeSeconds);
+        } else {
+            RemoveUI(true);
+        }
+        break;
+    case kClose:
+        RemoveUI(true);
+        if (where_ == 1) engine::NotificationCenter::instance().post(kNotifyCloseServerUi);
+        break;
+    default: break;
+    }
+}
