@@ -80,6 +80,12 @@ void BaseLayer::onExit() {
     Layer::onExit();
 }
 
+void BaseLayer::removeChild(Node* child, bool cleanup) {
+    if (kit::Removal::underWay(child)) return;
+    kit::Removal removal(child);
+    Layer::removeChild(child, cleanup);
+}
+
 void BaseLayer::vitalityTick(float) { userLocalData.checkVitality(); }
 
 void BaseLayer::NotificationError(const Payload&) { netDispatcher.PosNotificationDisconnect(); }

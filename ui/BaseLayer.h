@@ -28,6 +28,8 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
+    // A child may take itself away inside its own leaving step.
+    void removeChild(engine::Node* child, bool cleanup = true) override;
     const char* typeName() const override { return "BaseLayer"; }
 
     void NotificationDisconnect(const engine::Payload&);

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers the kit's layers share: pictures that never come back null, and the guard
 // of a leaving step.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/NineSliceSprite.h"
 #include "engine/Sprite.h"
@@ -61,6 +63,32 @@ public:
 private:
     bool& flag_;
     bool first_;
+};
+
+// Children whose removal is under way. A child that takes itself from its parent inside its
+// own leaving step (which that removal runs) would start the same removal again, and its
+// leaving step with it; the kit's containers leave such a nested removal to the outer one.
+class Removal {
+public:
+    explicit Removal(const engine::Node* child) : child_(child) { list().push_back(child); }
+    ~Removal() {
+        auto& l = list();
+        auto it = std::find(l.begin(), l.end(), child_);
+        if (it != l.end()) l.erase(it);
+    }
+    Removal(const Removal&) = delete;
+    Removal& operator=(const Removal&) = delete;
+    static bool underWay(const engine::Node* child) {
+        const auto& l = list();
+        return std::find(l.begin(), l.end(), child) != l.end();
+    }
+
+private:
+    static std::vector<const engine::Node*>& list() {
+        static std::vector<const engine::Node*> nodes;
+        return nodes;
+    }
+    const engine::Node* child_;
 };
 
 }  // namespace kit

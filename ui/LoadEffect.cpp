@@ -110,6 +110,8 @@ void LoadEffect::changeType(int style) {
 }
 
 void LoadEffect::setType(int style) {
+    // A new wait starts its own 2 s; an appearance still pending from the last one is dropped.
+    stopAllActions();
     removeAllChildren(true);
     changeType(style);
     runAction(Sequence::create(DelayTime::create(kShowDelay), CallFunc::create([this] { show(); })));

@@ -91,6 +91,12 @@ void TouchDispatcherLayer::onExit() {
     registeredSelf_ = false;
 }
 
+void TouchDispatcherLayer::removeChild(Node* child, bool cleanup) {
+    if (kit::Removal::underWay(child)) return;
+    kit::Removal removal(child);
+    Layer::removeChild(child, cleanup);
+}
+
 TouchDispatcherLayer* TouchDispatcherLayer::parentWindow() const {
     return dynamic_cast<TouchDispatcherLayer*>(getParent());
 }

@@ -42,6 +42,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // A child may take itself away inside its own leaving step.
+    void removeChild(engine::Node* child, bool cleanup = true) override;
     // Claims every touch that reaches it, visible or not; subclasses react in their overrides.
     bool touchBegan(engine::Touch* touch) override { return true; }
 
