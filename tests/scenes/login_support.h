@@ -122,6 +122,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             harness_.stepFrames(1);
+            if (pumpLink_) netDispatcher.RunDispatcher();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
@@ -152,6 +153,7 @@ protected:
     engine::test::Harness harness_{engine::Size(1280, 960), engine::Size(1280, 960)};
     engine::FakeHost* host_ = nullptr;
     std::string writable_;
+    bool pumpLink_ = false;   // windows without their scene: run the link's dispatch here
 
 private:
     std::vector<std::string> savedPaths_;
