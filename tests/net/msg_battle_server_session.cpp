@@ -15,7 +15,9 @@ class ServerSession : public msgtest::MessageTest {
 public:
     void SetUp() override {
         MessageTest::SetUp();
-        server = std::make_unique<GameServerProcess>();
+        GameServerProcess::Options options;
+        options.scenarioPath = scenario();
+        server = std::make_unique<GameServerProcess>(options);
         ASSERT_TRUE(server->started());
         addItemRow(20002, "Refining stone", 2);
         addItemRow(30004, "Gift bag", 3);
@@ -45,11 +47,17 @@ public:
         if (send() != 1) return false;
         return until("NOTIFICATIONCANTOUCH", before + 1);
     }
+    virtual std::string scenario() const { return std::string(); }   // empty: the default scenario
     GameServerProcess::Request lastRequest() {
         auto all = server->requests();
         return all.empty() ? GameServerProcess::Request() : all.back();
     }
     std::unique_ptr<GameServerProcess> server;
+};
+
+class NewPlayerSession : public ServerSession {
+public:
+    std::string scenario() const override { return std::string(SOURCE_DIR) + "/tools/gameserver/scenarios/newplayer.json"; }
 };
 
 int le16(const std::vector<uint8_t>& b, size_t off) { return static_cast<int16_t>(b[off] | (b[off + 1] << 8)); }
@@ -202,4 +210,28 @@ TEST_F(ServerSession, ABuilderWithoutALinkFailsAndUndoesTheCollectFlag) {
     EXPECT_EQ(net->GetChapterInfo(), 0);
     EXPECT_EQ(rec.count("NOTIFICATIONPROTOCOLGETCHAPTERSEERROR"), 1u);
     EXPECT_EQ(rec.count("NOTIFICATIONCONNECTERROR"), 1u);
+}
+
+TEST_F(NewPlayerSession, EmptyListsEndAtOnceAndTheGuideBattleCompletes) {
+    ASSERT_TRUE(answered([&] { return net->Authenticate("new", "new"); }));
+    ASSERT_EQ(rec.count("NOTIFICATIONAUTHENTICATEPASS"), 1u);
+    EXPECT_EQ(userLocalData.hasRole, 0);
+    ASSERT_TRUE(answered([&] { return net->GetUserPetData(); }));
+    EXPECT_EQ(rec.count("NOTIFICATIONGETUSERPETS"), 1u);
+    ASSERT_TRUE(answered([&] { return net->GetUserWarSeat(); }));
+    EXPECT_EQ(rec.count("NOTIFICATIONGETUSERWARSEAT"), 1u);
+    ASSERT_TRUE(answered([&] { return net->GetUserItemData(); }));
+    EXPECT_EQ(rec.count("NOTIFICATIONGETUSERITEMRESULT"), 1u);
+    ASSERT_TRUE(answered([&] { return net->GetChapterInfo(); }));
+    EXPECT_EQ(rec.count("NOTIFICATIONPROTOCOLGETCHAPTERSRESULT"), 1u);
+    ASSERT_TRUE(answered([&] { return net->GetChapterForBigId(1); }));
+    EXPECT_EQ(rec.count("NOTIFICATIONGETCHAPTERFORBIGRSRESULT"), 1u);
+    ASSERT_TRUE(answered([&] { return net->getChapterChallengeTimeByBigChapter(1); }));
+    EXPECT_EQ(rec.count("NOTIFICATIONPROTOCOLBIGCHAPTERALLCHANGLETIME"), 1u);
+    ASSERT_TRUE(answered([&] { return net->ChoiceFirstPet(1); }));
+    EXPECT_EQ(rec.last("NOTIFICATIONCHANGEFIRSTPET")->integer, 1);
+    ASSERT_TRUE(answered([&] { return net->ChapterBattle(0); }));
+    EXPECT_EQ(rec.count("NOTIFICATIONGETCHAPTERWARRESULT"), 1u);
+    EXPECT_EQ(net->battleRecords.size(), 1u);
+    for (const auto& e : server->log()) EXPECT_NE(e.value("event", ""), "unscripted") << e.dump();
 }

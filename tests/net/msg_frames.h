@@ -76,6 +76,10 @@ public:
         engine::NotificationCenter::instance().removeAllObservers(this);
         net.reset();
         userLocalData.initData();
+        userLocalData.taskLayerShown = false;   // a screen flag and the gains of an item use:
+        userLocalData.mapBagItem.clear();        // the reset leaves them alone
+        userLocalData.mapBagEquip.clear();
+        userLocalData.mapBagPet.clear();
         for (int id : addedItems) dataDispatcher.itemTable.erase(id);
         for (int id : addedPets) dataDispatcher.petTable.erase(id);
         for (int id : addedChapters) dataDispatcher.chapterTable.erase(id);
@@ -131,7 +135,11 @@ public:
             bool queued = (net->GetWritePoint() - start + CommandQueue::kSlots) % CommandQueue::kSlots ==
                           injected % CommandQueue::kSlots;
             if (queued && net->GetReadPoint() == net->GetWritePoint()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "queue: start " << start << ", written " << net->GetWritePoint() << ", read "
+                              << net->GetReadPoint() << ", injected " << injected;
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }

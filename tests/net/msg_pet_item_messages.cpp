@@ -257,6 +257,24 @@ TEST_F(PetItemMessages, ItemListsPushesAndResults) {
     }
 }
 
+TEST_F(PetItemMessages, TheNoticeObjectOutlivesThePostOnlyWhenAnObserverRetainsIt) {
+    ItemAddObject* kept = nullptr;
+    engine::NotificationCenter::instance().removeAllObservers(this);
+    engine::NotificationCenter::instance().addObserver(this, "NOTIFICATIONQUEUEITEMADDED", [&](const engine::Payload& p) {
+        kept = p.as<ItemAddObject>();
+        kept->retain();
+    });
+    feed(item(20183, 5, kPotion, 3));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->referenceCount(), 1u);   // the handler let go of its own reference
+    EXPECT_EQ(kept->count, 3);
+    kept->release();
+    // Nobody observing: built, posted and gone without effect.
+    engine::NotificationCenter::instance().removeAllObservers(this);
+    feed(item(20183, 6, kPotion, 1));
+    EXPECT_EQ(rec.count("NOTIFICATIONQUEUEITEMADDED"), 2u);
+}
+
 TEST_F(PetItemMessages, EndOfReplyAnnouncesTheItemChangesOnce) {
     feed({item(20183, 5, 4242, 5), item(20186, 5, 4242, 3), msgtest::endOfReply(20185)});
     EXPECT_EQ(rec.count("NOTIFICATIONPROTOCOLITEMADDCHANGEREMOVE"), 1u);
