@@ -4,24 +4,11 @@
 #include "data/UserLocalData.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-
-#if __has_include("scenes/entry/LoginScene.h")
 #include "scenes/entry/LoginScene.h"
-#define HAVE_LOGIN_SCENE 1
-#endif
 
 namespace {
 
 constexpr const char* kLogo = "tovralogo.png";
-
-engine::Scene* titleScene() {
-#ifdef HAVE_LOGIN_SCENE
-    return LoginScene::scene();
-#else
-    // Until the title scene is in the tree: an empty scene, so the flow can be followed.
-    return engine::Scene::create();
-#endif
-}
 
 }  // namespace
 
@@ -64,5 +51,5 @@ void LoadCsvSence::loadCsvFunc(float) {
 void LoadCsvSence::loadFinishFunc(const engine::Payload&) {
     auto& director = engine::Director::instance();
     director.purgeCachedData();
-    if (engine::Scene* next = titleScene()) director.replaceScene(next);
+    if (engine::Scene* next = LoginScene::scene()) director.replaceScene(next);
 }

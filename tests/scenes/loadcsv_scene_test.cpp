@@ -58,9 +58,7 @@ TEST_F(LoadCsvSenceTest, LogoStaysUntilTheTablesAreLoadedThenTheTitleFollows) {
     EXPECT_FALSE(dataDispatcher.chapterTable.empty());
     harness->stepFrames(1);
     EXPECT_TRUE(titleRuns());
-#if __has_include("scenes/entry/LoginScene.h")
     EXPECT_NE(engine::test::findByTypeName(running(), "LoginScene"), nullptr);
-#endif
 
     // Nothing of the scene is left behind: no observer, no second load.
     auto& center = engine::NotificationCenter::instance();
