@@ -21,10 +21,10 @@ constexpr const char* kPagePrefix = "/VastelServer/loadFile?fileName=";
 
 // Share of the frame's size taken off its position, per window and case.
 struct Shift {
-    float ax, ay, bx, by, cx, cy;
+    double ax, ay, bx, by, cx, cy;
 };
-constexpr Shift kWebShift{-0.3f, -0.3f, -0.2f, -0.2f, -0.25f, -0.25f};
-constexpr Shift kPopShift{0.0f, 0.2f, 0.47f, 0.35f, 0.22f, 0.25f};
+constexpr Shift kWebShift{-0.3, -0.3, -0.2, -0.2, -0.25, -0.25};
+constexpr Shift kPopShift{0.0, 0.2, 0.47, 0.35, 0.22, 0.25};
 }  // namespace
 
 Case caseFor(const Size& viewFrame) {
@@ -38,13 +38,13 @@ HostRect rectFor(Window window, const Vec2& p, const Size& frame, const Size& vi
     const float sy = viewFrame.height / kDesignH;
     const float s = (sy - 1) >= kEpsilon ? 1.0f : sy;
     const Shift& k = window == Window::Web ? kWebShift : kPopShift;
-    float fx = k.cx, fy = k.cy;
+    double fx = k.cx, fy = k.cy;
     switch (caseFor(viewFrame)) {
     case Case::A: fx = k.ax; fy = k.ay; break;
     case Case::B: fx = k.bx; fy = k.by; break;
     case Case::C: break;
     }
-    const float x = p.x + fx * frame.width, y = p.y + fy * frame.height;
+    const double x = p.x + fx * frame.width, y = p.y + fy * frame.height;
     const float w = frame.width * s, h = frame.height * s;
     return HostRect{int(x - 50), int(y - 50), int(w - 100), int(h - 100)};
 }
