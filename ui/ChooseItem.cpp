@@ -1,5 +1,8 @@
 #include "ui/ChooseItem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Director.h"
 
 using namespace engine;

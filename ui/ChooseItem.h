@@ -3,9 +3,6 @@
 // unselects the other rows of the group through "CI_NOTIFICAITONSETITEMSELECTED".
 #include <string>
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
