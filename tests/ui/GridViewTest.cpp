@@ -103,6 +103,14 @@ TEST_F(Grid, HorizontalGridIndexesColumnByColumn) {
     for (const auto& c : g->cells())
         if (c.column == 2 && c.row == 1) found = c.index == 7;
     EXPECT_TRUE(found);
+
+    // Paging sideways: 220 units to the left builds column 4 and drops column 0.
+    rec.filled.clear();
+    g->SetContentOffset(Vec2(-220, 0), false);
+    EXPECT_EQ(g->firstBand(), 1);
+    EXPECT_EQ(g->lastBand(), 4);
+    EXPECT_EQ(rec.filled, (std::vector<int>{12, 13, 14}));
+    EXPECT_EQ(g->GetCellLayer(Vec2(0, 0)), nullptr);
 }
 
 TEST_F(Grid, TapAgainstDragOutThresholds) {
@@ -150,9 +158,11 @@ TEST_F(Grid, DragOutModeHoldsTheListStill) {
     g->SetIsDrag(false);
     touches.touchDown(0, Vec2(280, 160));
     touches.touchMove(0, Vec2(305, 160));
-    touches.touchMove(0, Vec2(305, 260));
-    touches.touchUp(0, Vec2(305, 260));
+    touches.touchMove(0, Vec2(305, 360));
+    touches.touchMove(0, Vec2(305, 560));
+    touches.touchUp(0, Vec2(305, 560));
     EXPECT_NE(g->GetContentOffset(), before);
+    EXPECT_GE(g->lastBand(), 4) << "the finger's scroll built the rows that came into view";
 }
 
 TEST_F(Grid, ResizeKeepsTheContainerAtLeastAsHighAsTheView) {
