@@ -41,6 +41,18 @@ TEST_F(AccountSwitch, ConfirmTakesTheTrimmedAccountAndThePasswordThenOpensTheSer
     EXPECT_EQ(choice->getWhere(), 1);
 }
 
+TEST_F(AccountSwitch, AnAccountWiderThanTheRequestFieldIsCutOnACharacterBoundary) {
+    ChangeAccount* window = open();
+    std::string paws;
+    for (int i = 0; i < 16; ++i) paws += "\xf0\x9f\x90\xbe";   // 16 characters, 64 bytes
+    window->getAccountBox()->setText(paws);
+    window->getPasswordBox()->setText(paws);
+    ASSERT_EQ(window->getAccountBox()->getText(), paws);
+    window->StrectButtonTouchEnded(ChangeAccount::kConfirm, nullptr);
+    EXPECT_EQ(userLocalData.account, paws.substr(0, 48));   // 12 whole characters and room for the terminator
+    EXPECT_EQ(userLocalData.password, paws.substr(0, 48));
+}
+
 TEST_F(AccountSwitch, RegisterOpensTheAccountLayerOnceAndItsAccountButtonClosesIt) {
     ChangeAccount* window = open();
     EXPECT_FALSE(LoginLayer::isShow);

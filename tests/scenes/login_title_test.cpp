@@ -208,6 +208,24 @@ TEST_F(TitleScene, AnHttpFailureShowsToast915AndResetsTheChoice) {
     EXPECT_EQ(host_->count("set_sid"), 1u);
 }
 
+TEST_F(TitleScene, FinishedInputPlaysItsFeedback) {
+    LoginScene* scene = start();
+    const size_t before = scene->getChildrenCount();
+    engine::NotificationCenter::instance().post("NOTIFICATIONACCOUNTINPUTFINISH", engine::Payload::integer(1));
+    std::vector<engine::Armature*> armatures;
+    engine::test::findAllByType(scene, armatures);
+    bool flying = false;
+    for (auto* a : armatures) flying = flying || a->getName() == "loginFly";
+    EXPECT_TRUE(flying);
+    engine::NotificationCenter::instance().post("NOTIFICATIONACCOUNTINPUTFINISH", engine::Payload::integer(2));
+    EXPECT_EQ(scene->getChildrenCount(), before + 3);   // the flyer and two ears
+    engine::NotificationCenter::instance().post("NOTIFICATIONACCOUNTINPUTFINISH", engine::Payload::integer(7));
+    EXPECT_EQ(scene->getChildrenCount(), before + 3);
+    harness_.advance(3.2);   // the ears are back out after 0.9 s, the flyer across after 3 s
+    const size_t notice = NoticeWebLayer::getInstance() ? 1 : 0;   // the intro may have ended meanwhile
+    EXPECT_EQ(scene->getChildrenCount() - notice, before);
+}
+
 TEST_F(TitleScene, AfterAnAccountSwitchTheIdArrivesWithoutReconnectOrNotices) {
     // The first scene connects; the switched one must keep that link.
     userLocalData.accountSwitchState = 2;
