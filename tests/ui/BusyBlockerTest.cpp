@@ -2,6 +2,7 @@
 // indicator appears, and what the end of a reply releases.
 #include "net/NetDispatcher.h"
 #include "scene_kit_support.h"
+#include "ui/ItemChrShow.h"
 #include "ui/LoadEffect.h"
 
 using namespace uitest;
@@ -186,6 +187,16 @@ TEST_F(BusyBlocker, VitalityTicksOnceASecond) {
     userLocalData.vitalityTime = 0;
 }
 
+TEST_F(BusyBlocker, AcquiredItemNoticesOpenOnDemand) {
+    post("NOTIFICATIONSHOWACQUIREINFO");
+    ItemChrShow* show = engine::test::findByType<ItemChrShow>(layer);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->getParent(), layer);
+    EXPECT_EQ(show->getZOrder(), 12345);
+    post("NOTIFICATIONSHOWHEROLEVELUP");   // heard, and nothing happens
+    EXPECT_EQ(layer->getChildrenCount(), 3u);
+}
+
 // A scene observing a name itself relies on the base to stop it when the scene leaves.
 class GuideScene : public BaseLayer {
 public:
@@ -199,6 +210,7 @@ public:
 int GuideScene::heard = 0;
 
 TEST_F(BusyBlocker, LeavingStopsTheGuideObservationsOfTheScene) {
+    GuideScene::heard = 0;
     engine::Scene* s = engine::Scene::create();
     s->addChild(engine::createWith<GuideScene>());
     harness_.run(s);

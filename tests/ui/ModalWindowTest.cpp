@@ -116,6 +116,7 @@ TEST_F(ModalWindow, OnlyTheTopmostWindowDims) {
 
     CallLog upperLog;
     Window* upper = Window::create(upperLog, true, true);
+    engine::RefPtr<Window> keepUpper(upper);
     lower->addChild(upper, 10);
     upper->ShowUI(true);
     EXPECT_EQ(lower->getBackdrop()->getOpacity(), 0);
