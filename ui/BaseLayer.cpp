@@ -51,6 +51,8 @@ void BaseLayer::setTitleSceneFactory(std::function<Scene*()> factory) {
     NetDispatcher::setTitleSceneFactory(std::move(factory));
 }
 
+const std::function<Scene*()>& BaseLayer::getTitleSceneFactory() { return titleScene(); }
+
 bool BaseLayer::init() {
     blocker_ = nullptr;
     if (!Layer::init()) return false;

@@ -47,6 +47,7 @@ public:
     // The title scene that a confirmed disconnect or kick box returns to (set by the entry
     // flow); it is handed to the server link as well, for account switches.
     static void setTitleSceneFactory(std::function<engine::Scene*()> factory);
+    static const std::function<engine::Scene*()>& getTitleSceneFactory();
 
 private:
     void openBox(int tag, int textId);

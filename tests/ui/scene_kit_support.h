@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,12 +105,13 @@ protected:
         dataDispatcher.LoadStringData();
         userLocalData.messageBoxShown = false;
         MessageLayer::isShowMessage = false;
+        savedTitle_ = BaseLayer::getTitleSceneFactory();
         BaseLayer::setTitleSceneFactory([] { return TitleStandIn::scene(); });
     }
     void TearDown() override {
         harness_.stepFrames(1);
         engine::Director::instance().reset();
-        BaseLayer::setTitleSceneFactory(nullptr);
+        BaseLayer::setTitleSceneFactory(savedTitle_);
         TouchDispatcherLayerTop::setClickRect(engine::Rect());
         engine::SpriteFrameCache::instance().removeSpriteFrames();
         engine::TextureCache::instance().removeAllTextures();
@@ -148,6 +150,7 @@ protected:
 private:
     std::vector<std::string> savedPaths_;
     std::string savedWritable_;
+    std::function<engine::Scene*()> savedTitle_;
 };
 
 }  // namespace uitest
