@@ -26,6 +26,19 @@ protected:
         tapAt(at);
         return !log.calls.empty();
     }
+    // The server's end-of-reply message for a request type, through the link's own handler.
+    static void endOfReply(int16_t request) {
+        const uint8_t payload[4] = {uint8_t(NetDispatcher::kEndOfReply & 0xff), uint8_t(NetDispatcher::kEndOfReply >> 8),
+                                    uint8_t(request & 0xff), uint8_t((request >> 8) & 0xff)};
+        ReplyFrame frame;
+        frame.type = NetDispatcher::kEndOfReply;
+        frame.argument = 1;
+        frame.data = payload;
+        frame.size = sizeof payload;
+        const ReplyHandler* handler = netDispatcher.replies().find(NetDispatcher::kEndOfReply);
+        ASSERT_NE(handler, nullptr);
+        (*handler)(netDispatcher, frame);
+    }
     bool indicatorShown() const { return blocker->getIndicator() && blocker->getIndicator()->isVisible(); }
 
     PlainScene* layer = nullptr;
@@ -71,7 +84,9 @@ TEST_F(BusyBlocker, PendingRequestBlocksAllButTheClickRectangleThenTheEndOfReply
     EXPECT_GE(style, 1);
     EXPECT_LE(style, 3);
 
-    netDispatcher.NotifyCanTouch(1);
+    endOfReply(0);   // a reply to no request releases nothing
+    EXPECT_TRUE(blocker->isBlocking());
+    endOfReply(10011);
     EXPECT_FALSE(blocker->isBlocking());
     EXPECT_FALSE(indicatorShown());
     EXPECT_TRUE(tapReachesButton(elsewhere));
