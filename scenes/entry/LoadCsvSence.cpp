@@ -51,5 +51,7 @@ void LoadCsvSence::loadCsvFunc(float) {
 void LoadCsvSence::loadFinishFunc(const engine::Payload&) {
     auto& director = engine::Director::instance();
     director.purgeCachedData();
+    // From here on every way back (disconnect and kick boxes, account switches) leads to the title.
+    BaseLayer::setTitleSceneFactory(&LoginScene::scene);
     if (engine::Scene* next = LoginScene::scene()) director.replaceScene(next);
 }

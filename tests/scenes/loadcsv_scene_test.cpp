@@ -59,6 +59,7 @@ TEST_F(LoadCsvSenceTest, LogoStaysUntilTheTablesAreLoadedThenTheTitleFollows) {
     harness->stepFrames(1);
     EXPECT_TRUE(titleRuns());
     EXPECT_NE(engine::test::findByTypeName(running(), "LoginScene"), nullptr);
+    EXPECT_TRUE(static_cast<bool>(BaseLayer::getTitleSceneFactory()));  // the boxes' way back
 
     // Nothing of the scene is left behind: no observer, no second load.
     auto& center = engine::NotificationCenter::instance();
