@@ -275,6 +275,25 @@ TEST_F(PetItemMessages, TheNoticeObjectOutlivesThePostOnlyWhenAnObserverRetainsI
     EXPECT_EQ(rec.count("NOTIFICATIONQUEUEITEMADDED"), 2u);
 }
 
+TEST_F(PetItemMessages, ItemChangesReachTheItemTasksWithTheirSignedChange) {
+    constexpr int kTask = 990501;
+    tagTaskData row;
+    row.ID = kTask;
+    row.TaskClass = 2;
+    row.TaskCountType = 1;
+    row.TaskNode = 2;
+    row.TaskValue = kPotion;
+    dataDispatcher.taskTable[kTask] = row;
+    tagUserTask task;
+    task.taskId = kTask;
+    task.target = 100;
+    userLocalData.mapUserTask[kTask] = task;
+    feed({item(20183, 5, kPotion, 5), item(20186, 5, kPotion, 3), Msg(20184, 10).i32(2, 5).i32(6, 3)});
+    EXPECT_EQ(userLocalData.mapUserTask[kTask].progress, 5 - 2 - 3);
+    EXPECT_EQ(notices, (std::vector<Notice>{{"NOTIFICATIONQUEUEITEMADDED", 5, kPotion}}));   // the fall announces nothing
+    dataDispatcher.taskTable.erase(kTask);
+}
+
 TEST_F(PetItemMessages, EndOfReplyAnnouncesTheItemChangesOnce) {
     feed({item(20183, 5, 4242, 5), item(20186, 5, 4242, 3), msgtest::endOfReply(20185)});
     EXPECT_EQ(rec.count("NOTIFICATIONPROTOCOLITEMADDCHANGEREMOVE"), 1u);
