@@ -101,7 +101,7 @@ TEST_F(AccountSwitch, ATouchOnTheRimOfAnInputFrameOpensItsBox) {
 }
 
 TEST_F(AccountSwitch, CloseRemovesTheWindow) {
-    ChangeAccount* window = open();
+    engine::RefPtr<ChangeAccount> window(open());   // kept to look at it once it has gone
     window->StrectButtonTouchEnded(ChangeAccount::kClose, nullptr);
     harness_.advance(0.3);
     EXPECT_EQ(window->getParent(), nullptr);

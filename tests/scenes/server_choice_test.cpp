@@ -173,7 +173,7 @@ TEST_F(ServerChoice, ClosingFromTheTitlePostsTheCloseNoticeFromTheRegistrationLa
     ChangeServer* fromTitle = open(1);
     fromTitle->StrectButtonTouchEnded(ChangeServer::kClose, nullptr);
     EXPECT_EQ(posts.count("NOTIFICATIONCLOSESERVERUI"), 1u);
-    ChangeServer* fromRegister = open(0);
+    engine::RefPtr<ChangeServer> fromRegister(open(0));   // kept to look at it once it has gone
     fromRegister->StrectButtonTouchEnded(ChangeServer::kClose, nullptr);
     EXPECT_EQ(posts.count("NOTIFICATIONCLOSESERVERUI"), 1u);
     harness_.advance(0.3);
