@@ -14,6 +14,7 @@
 #include "engine/Armature.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Transition.h"
 #include "net/LoadStruct.h"
@@ -282,7 +283,24 @@ void LoadScene::restartConnection() {
     netDispatcher.Connect();
 }
 
-void LoadScene::Dispatcher(float) { netDispatcher.RunDispatcher(); }
+// The link's own time-out is disarmed by the end of the previous reply, which comes after the
+// next request of the chain has gone out; the chain watches its requests itself.
+void LoadScene::Dispatcher(float) {
+    netDispatcher.RunDispatcher();
+    if (pendingEnds_ <= 0 || userLocalData.messageBoxShown) return;
+    if (clockNow() - lastChainActivity_ < kChainTimeout) return;
+    pendingEnds_ = 0;
+    engine::log("loading: no end of reply for %.0f s", kChainTimeout);
+    netDispatcher.PosNotificationDisconnect();
+}
+
+double LoadScene::clockNow() const { return Director::instance().clock().now(); }
+
+void LoadScene::countRequest(int sent) {
+    if (sent != 1) return;
+    ++pendingEnds_;
+    lastChainActivity_ = clockNow();
+}
 
 void LoadScene::onChainNotification(const std::string& name, const Payload& p) {
     if (name == kConnecting) {
@@ -389,6 +407,7 @@ void LoadScene::finishChain(bool askSummonConfig) {
 // arrives and the step's list still has not completed, the server has ended it unfinished.
 void LoadScene::onEndOfReply(const Payload&) {
     if (userLocalData.messageBoxShown || pendingEnds_ <= 0) return;
+    lastChainActivity_ = clockNow();
     if (--pendingEnds_ > 0) return;
     switch (phase_) {
     case Phase::Authenticating:

@@ -22,6 +22,8 @@ public:
     static constexpr float kTick = 0.02f;
     static constexpr float kDispatchSeconds = 0.1f;
     static constexpr float kFadeSeconds = 0.5f;
+    // A request of the chain whose reply has not ended after this long counts as a lost link.
+    static constexpr double kChainTimeout = 16.0;
     static constexpr int kAuthRefusedTextId = 10105;
     // The chain stopped on an error reply or on a list that the server ended unfinished.
     static constexpr int kChainFailedBoxTag = 1004;
@@ -81,7 +83,8 @@ private:
     void failChain();
     void openBox(int tag, int textId);
     void restartConnection();
-    void countRequest(int sent) { if (sent == 1) ++pendingEnds_; }
+    void countRequest(int sent);
+    double clockNow() const;
     void openNextScene();
     void toTitle();
     const void* endWatcher() const { return &endWatcher_; }
@@ -107,5 +110,7 @@ private:
     std::vector<unsigned> bigChapterIds_;
     // Requests of the chain whose end of reply has not come yet.
     int pendingEnds_ = 0;
+    // Last send or end of reply of the chain, on the engine's clock.
+    double lastChainActivity_ = 0;
     char endWatcher_ = 0;   // its address observes the end of every reply
 };
