@@ -26,6 +26,7 @@
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
+#include "net/LoadStruct.h"
 #include "net/MTNotificationQueue.h"
 #include "net/NetDispatcher.h"
 #include "scenes/entry/LoadScene.h"
