@@ -113,7 +113,9 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     updating_ = true;
     std::vector<std::pair<const Node*, std::shared_ptr<Entry>>> entries(targets_.begin(), targets_.end());
-    for (auto& [key, entry] : entries) {
+    for (auto& keyed : entries) {
+        const Node* key = keyed.first;
+        std::shared_ptr<Entry>& entry = keyed.second;
         auto live = targets_.find(key);
         if (live == targets_.end() || live->second != entry || entry->paused) continue;
         RefPtr<Node> holdTarget(entry->target);  // a callback may remove the node from its parent
