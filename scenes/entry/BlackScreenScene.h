@@ -11,7 +11,7 @@ struct tagChapterData;
 
 class BlackScreenScene : public BaseLayer {
 public:
-    static constexpr int kBackgroundTag = 1;
+    static constexpr int kBackgroundTag = 2;   // 1 is the base layer's blocker
 
     static engine::Scene* scene(std::string target, LoadList& list, int chapterId);
     static BlackScreenScene* Create(std::string target, LoadList& list, int chapterId);
