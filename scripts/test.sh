@@ -26,3 +26,7 @@ if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake --build build/ci-tsan -j "$JOBS" --target test_net
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/ci-tsan/tests/test_net
 fi
+if [ "${SKIP_FUZZ:-0}" != "1" ]; then
+  echo "== fuzzing (clang, libFuzzer)"
+  FUZZ_BUILD=build/ci-fuzz bash scripts/fuzz.sh
+fi
