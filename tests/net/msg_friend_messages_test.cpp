@@ -13,7 +13,7 @@
 
 using socialtest::count32;
 using socialtest::friendRecord;
-using socialtest::Payload;
+using socialtest::Msg;
 using socialtest::Posts;
 
 namespace {
@@ -28,16 +28,16 @@ int64_t gNow = 0;
 int64_t fakeClock() { return gNow; }
 
 // A 1140-byte mail record.
-Payload mailRecord(int type, uint32_t mailId) {
-    Payload m(type, 1140);
+Msg mailRecord(int type, uint32_t mailId) {
+    Msg m(type, 1140);
     m.i32(2, mailId).i32(6, 77).text(10, "Sender").text(60, "Hello there").i64(1084, 6000000000LL).i16(1092, 0);
     for (int i = 0; i < 4; ++i) m.i32(1094 + 8 * i, 30001 + i).i32(1098 + 8 * i, i + 1);
     m.i32(1126, 500).i32(1130, 20).i16(1134, 0).i32(1136, 15);
     return m;
 }
 
-Payload chatLine(int kind, const std::string& sender, const std::string& text) {
-    return Payload(20320, 154).i16(2, kind).text(4, sender).text(54, text);
+Msg chatLine(int kind, const std::string& sender, const std::string& text) {
+    return Msg(20320, 154).i16(2, kind).text(4, sender).text(54, text);
 }
 
 class FriendMessages : public socialtest::MessageFixture {
@@ -104,14 +104,14 @@ TEST_F(FriendMessages, AddedFriendLeavesTheRecommendationsAndTheirCache) {
 TEST_F(FriendMessages, RemovalCarriesWhetherThisClientAskedForIt) {
     for (unsigned id : {7u, 8u}) userLocalData.mapUserFriend[id] = tagUserFriend{id, "F"};
     net->pendingRemoval = 1;
-    feed(Payload(20244, 6).i32(2, 7));
-    feed(Payload(20244, 6).i32(2, 8));
+    feed(Msg(20244, 6).i32(2, 7));
+    feed(Msg(20244, 6).i32(2, 8));
     EXPECT_EQ(posted(), (Posts{{"NOTIFICATIONPROTOCOLDELETEFRIENDRESULT", 1}, {"NOTIFICATIONPROTOCOLDELETEFRIENDRESULT", 0}}));
     EXPECT_TRUE(userLocalData.mapUserFriend.empty());
 
     clearPosts();
     net->pendingRemoval = 1;
-    feed(Payload(20244, 6).i32(2, 9));   // no such friend: nothing posted, the mark still cleared
+    feed(Msg(20244, 6).i32(2, 9));   // no such friend: nothing posted, the mark still cleared
     EXPECT_TRUE(posted().empty());
     EXPECT_EQ(net->pendingRemoval, 0);
 }
@@ -130,8 +130,8 @@ TEST_F(FriendMessages, RequestListLoadsOnceThenLaterRequestsAreAnnounced) {
     EXPECT_EQ(userLocalData.mapFriendRequest.size(), 5u);
 
     clearPosts();
-    feed(Payload(20255, 6).i32(2, 31));
-    feed(Payload(20255, 6).i32(2, 99));
+    feed(Msg(20255, 6).i32(2, 31));
+    feed(Msg(20255, 6).i32(2, 99));
     EXPECT_TRUE(posted().empty());
     EXPECT_EQ(userLocalData.mapFriendRequest.count(31), 0u);
     EXPECT_EQ(userLocalData.mapFriendRequest.size(), 4u);
@@ -196,13 +196,13 @@ TEST_F(FriendMessages, FoundPlayerTakesTheListFieldsAndKeepsItsSeats) {
     EXPECT_EQ(userLocalData.foundPlayer.value64, 99);
 
     clearPosts();
-    feed(Payload(20258, 4).i16(2, 2));
+    feed(Msg(20258, 4).i16(2, 2));
     EXPECT_EQ(posted(), (Posts{{kFind, 2}}));
 }
 
 namespace {
-Payload detail(uint32_t userId, uint32_t kind) {
-    Payload d(20260, 152);
+Msg detail(uint32_t userId, uint32_t kind) {
+    Msg d(20260, 152);
     d.i32(2, userId).text(6, "Detailed").i32(56, 8).i32(60, 44).i32(64, 5).i32(68, 6).i32(72, 777);
     for (int i = 0; i < 6; ++i) d.i32(76 + 4 * i, 100 + i);
     for (int i = 0; i < 12; ++i) d.i32(100 + 4 * i, 200 + i);
@@ -266,14 +266,14 @@ TEST_F(FriendMessages, DetailResultAndStatusReplies) {
         result = d->getResult();
         type = d->getType();
     });
-    feed(Payload(20261, 14).i32(2, 71).i32(6, 0).i32(10, 2));
+    feed(Msg(20261, 14).i32(2, 71).i32(6, 0).i32(10, 2));
     engine::NotificationCenter::instance().removeAllObservers(this);
     EXPECT_EQ(id, 71);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(type, 2);
 
     clearPosts();
-    feed({Payload(20262, 4).i16(2, 3), Payload(20263, 4).i16(2, -1), Payload(315, 4).i16(2, 4)});
+    feed({Msg(20262, 4).i16(2, 3), Msg(20263, 4).i16(2, -1), Msg(315, 4).i16(2, 4)});
     EXPECT_EQ(posted(), (Posts{{"NOTIFICATIONREQUESTFRIENDRESULT", 3},
                                {"NOTIFICATIONACCEPTFRIENDRESULT", -1},
                                {"NOTIFICATIONSENDUSERMAILRESULT", 4}}));
@@ -332,7 +332,7 @@ TEST_F(FriendMessages, MailListsLoadAndAnnounceAsTheirCountsSay) {
 }
 
 TEST_F(FriendMessages, MailTextsThatFillTheirFieldsAreTerminatedAndBounded) {
-    Payload m = mailRecord(20305, 90);
+    Msg m = mailRecord(20305, 90);
     m.text(10, std::string(50, 'S')).text(60, std::string(1024, 'T'));
     feed(m);
     const tagUserMail& mail = userLocalData.mapSystemMail.at(90);
@@ -345,8 +345,8 @@ TEST_F(FriendMessages, DeletionsPostEvenForUnknownMails) {
     userLocalData.mapUserMail[5] = tagUserMail{};
     userLocalData.mapSystemMail[6] = tagUserMail{};
     userLocalData.mapSystemMail[0] = tagUserMail{};
-    feed({Payload(20309, 6).i32(2, 5), Payload(20309, 6).i32(2, 99), Payload(20310, 6).i32(2, 6),
-          Payload(20310, 6).i32(2, 0)});
+    feed({Msg(20309, 6).i32(2, 5), Msg(20309, 6).i32(2, 99), Msg(20310, 6).i32(2, 6),
+          Msg(20310, 6).i32(2, 0)});
     EXPECT_EQ(posted(), (Posts{{"NOTIFICATIONPROTOCOLDELETEMAILCOMPLETED", 0},
                                {"NOTIFICATIONPROTOCOLDELETEMAILCOMPLETED", 0},
                                {"NOTIFICATIONPROTOCOLDELETESYSTEMMAILCOMPLETED", 0},
@@ -360,7 +360,7 @@ TEST_F(FriendMessages, AttachmentsAreMarkedTakenOnlyOnSuccessInTheSystemMail) {
     userLocalData.mapSystemMail[8] = tagUserMail{};
     userLocalData.mapSystemMail[9] = tagUserMail{};
     userLocalData.mapUserMail[8] = tagUserMail{};
-    feed({Payload(20314, 8).i32(2, 8).i16(6, 0), Payload(20314, 8).i32(2, 9).i16(6, 3)});
+    feed({Msg(20314, 8).i32(2, 8).i16(6, 0), Msg(20314, 8).i32(2, 9).i16(6, 3)});
     EXPECT_EQ(posted(), (Posts{{"NOTIFICATIONGETUSERMAILITEMRESULT", 0}, {"NOTIFICATIONGETUSERMAILITEMRESULT", 3}}));
     EXPECT_EQ(userLocalData.mapSystemMail.at(8).attachTaken, 1);
     EXPECT_EQ(userLocalData.mapSystemMail.at(9).attachTaken, 0);
@@ -382,7 +382,7 @@ TEST_F(FriendMessages, ChatLinesJoinTheHistoryAndAnnounceTheirKind) {
     EXPECT_EQ(userLocalData.chatQueue.notRead[0].line.text, "Bob found a pet");
 
     clearPosts();
-    feed({Payload(20322, 2), Payload(20323, 2)});
+    feed({Msg(20322, 2), Msg(20323, 2)});
     EXPECT_EQ(posted(), (Posts{{"NOTIFICATIONPROTOCOLSENDCHATCOMPLETED", 0}, {"NOTIFICATIONPROTOCOLSENDCOMPLETEBUSYID", 0}}));
 }
 
@@ -398,7 +398,7 @@ TEST_F(FriendMessages, ChatTextsThatFillTheirFieldsAreTerminated) {
 }
 
 TEST_F(FriendMessages, ChatHistoryKeepsTheNewest51Lines) {
-    std::vector<Payload> lines;
+    std::vector<Msg> lines;
     for (int i = 1; i <= 52; ++i) lines.push_back(chatLine(0, "P", "line " + std::to_string(i)));
     feed(lines);
     const auto& history = userLocalData.chatQueue.history;
@@ -412,20 +412,20 @@ TEST_F(FriendMessages, ChatHistoryKeepsTheNewest51Lines) {
 // ---------------------------------------------------------------- short frames
 
 TEST_F(FriendMessages, ShortPayloadsAreDroppedWithoutChangingAnything) {
-    const Payload cases[] = {
-        friendRecord(20242, 11, "Short").truncate(75),
-        friendRecord(20243, 11, "Short").truncate(40),
-        friendRecord(20250, 11, "Short").truncate(75),
-        friendRecord(20254, 11, "Short").truncate(75),
-        friendRecord(20257, 11, "Short").truncate(75),
-        detail(11, 3).truncate(151),
-        mailRecord(20304, 11).truncate(1139),
-        mailRecord(20305, 11).truncate(600),
-        chatLine(0, "Ann", "hi").truncate(153),
-        count32(20241, 0).truncate(4),
-        Payload(20244, 6).i32(2, 11).truncate(3),
-        Payload(20314, 8).i32(2, 11).truncate(6),
-        Payload(20261, 14).truncate(13),
+    const Msg cases[] = {
+        friendRecord(20242, 11, "Short").resize(75),
+        friendRecord(20243, 11, "Short").resize(40),
+        friendRecord(20250, 11, "Short").resize(75),
+        friendRecord(20254, 11, "Short").resize(75),
+        friendRecord(20257, 11, "Short").resize(75),
+        detail(11, 3).resize(151),
+        mailRecord(20304, 11).resize(1139),
+        mailRecord(20305, 11).resize(600),
+        chatLine(0, "Ann", "hi").resize(153),
+        count32(20241, 0).resize(4),
+        Msg(20244, 6).i32(2, 11).resize(3),
+        Msg(20314, 8).i32(2, 11).resize(6),
+        Msg(20261, 14).resize(13),
     };
     userLocalData.mapUserFriend[11] = tagUserFriend{11, "Kept"};
     for (const auto& c : cases) {

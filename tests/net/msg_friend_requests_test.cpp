@@ -10,7 +10,7 @@
 #include "scenes/town/FileOp.h"
 #include "msg_friend_task_support.h"
 
-using socialtest::Payload;
+using socialtest::Msg;
 using socialtest::Posts;
 using socialtest::RequestCase;
 
@@ -22,32 +22,32 @@ const std::string kLongName(60, 'n');
 
 std::vector<RequestCase> requestCases() {
     return {
-        {"GetFriendInfo", [](NetDispatcher& n) { return n.GetFriendInfo(); }, Payload(20240, 2)},
-        {"RemoveFriend", [](NetDispatcher& n) { return n.RemoveFriend(502); }, Payload(20244, 6).i32(2, 502)},
-        {"RequestFriend", [](NetDispatcher& n) { return n.RequestFriend(-7); }, Payload(20245, 6).i32(2, -7)},
-        {"AcceptFriend", [](NetDispatcher& n) { return n.AcceptFriend(601); }, Payload(20246, 6).i32(2, 601)},
-        {"RejectFriend", [](NetDispatcher& n) { return n.RejectFriend(602); }, Payload(20247, 6).i32(2, 602)},
-        {"GetRequestFriendInfo", [](NetDispatcher& n) { return n.GetRequestFriendInfo(); }, Payload(20248, 2)},
-        {"FriendRecommends", [](NetDispatcher& n) { return n.FriendRecommends(); }, Payload(20252, 2)},
-        {"FindFriend", [](NetDispatcher& n) { return n.FindFriend("Yarrow"); }, Payload(20256, 52).text(2, "Yarrow")},
+        {"GetFriendInfo", [](NetDispatcher& n) { return n.GetFriendInfo(); }, Msg(20240, 2)},
+        {"RemoveFriend", [](NetDispatcher& n) { return n.RemoveFriend(502); }, Msg(20244, 6).i32(2, 502)},
+        {"RequestFriend", [](NetDispatcher& n) { return n.RequestFriend(-7); }, Msg(20245, 6).i32(2, -7)},
+        {"AcceptFriend", [](NetDispatcher& n) { return n.AcceptFriend(601); }, Msg(20246, 6).i32(2, 601)},
+        {"RejectFriend", [](NetDispatcher& n) { return n.RejectFriend(602); }, Msg(20247, 6).i32(2, 602)},
+        {"GetRequestFriendInfo", [](NetDispatcher& n) { return n.GetRequestFriendInfo(); }, Msg(20248, 2)},
+        {"FriendRecommends", [](NetDispatcher& n) { return n.FriendRecommends(); }, Msg(20252, 2)},
+        {"FindFriend", [](NetDispatcher& n) { return n.FindFriend("Yarrow"); }, Msg(20256, 52).text(2, "Yarrow")},
         {"FindFriend long", [](NetDispatcher& n) { return n.FindFriend(kLongName); },
-         Payload(20256, 52).text(2, std::string(49, 'n'))},
+         Msg(20256, 52).text(2, std::string(49, 'n'))},
         {"GetFriendDetail", [](NetDispatcher& n) { return n.GetFriendDetail(501, 3); },
-         Payload(20259, 10).i32(2, 501).i32(6, 3)},
-        {"GetMail", [](NetDispatcher& n) { return n.GetMail(); }, Payload(20300, 2)},
-        {"GetSysMail", [](NetDispatcher& n) { return n.GetSysMail(); }, Payload(20301, 2)},
+         Msg(20259, 10).i32(2, 501).i32(6, 3)},
+        {"GetMail", [](NetDispatcher& n) { return n.GetMail(); }, Msg(20300, 2)},
+        {"GetSysMail", [](NetDispatcher& n) { return n.GetSysMail(); }, Msg(20301, 2)},
         {"SendMail", [](NetDispatcher& n) { return n.SendMail("Bramble", "Hi!"); },
-         Payload(20306, 1076).text(2, "Bramble").text(52, "Hi!")},
+         Msg(20306, 1076).text(2, "Bramble").text(52, "Hi!")},
         {"SendMail long", [](NetDispatcher& n) { return n.SendMail(kLongName, std::string(2000, 't')); },
-         Payload(20306, 1076).text(2, std::string(49, 'n')).text(52, std::string(1023, 't'))},
-        {"deleteMail", [](NetDispatcher& n) { return n.deleteMail(9001); }, Payload(20307, 6).i32(2, 9001)},
-        {"deleteSystemMail", [](NetDispatcher& n) { return n.deleteSystemMail(9101); }, Payload(20308, 6).i32(2, 9101)},
-        {"openMail", [](NetDispatcher& n) { return n.openMail(9001); }, Payload(20311, 6).i32(2, 9001)},
-        {"openSysMail", [](NetDispatcher& n) { return n.openSysMail(9101); }, Payload(20312, 6).i32(2, 9101)},
-        {"GetMailItem", [](NetDispatcher& n) { return n.GetMailItem(9101); }, Payload(20313, 6).i32(2, 9101)},
-        {"sendChat", [](NetDispatcher& n) { return n.sendChat("Hello, world!"); }, Payload(20321, 102).text(2, "Hello, world!")},
+         Msg(20306, 1076).text(2, std::string(49, 'n')).text(52, std::string(1023, 't'))},
+        {"deleteMail", [](NetDispatcher& n) { return n.deleteMail(9001); }, Msg(20307, 6).i32(2, 9001)},
+        {"deleteSystemMail", [](NetDispatcher& n) { return n.deleteSystemMail(9101); }, Msg(20308, 6).i32(2, 9101)},
+        {"openMail", [](NetDispatcher& n) { return n.openMail(9001); }, Msg(20311, 6).i32(2, 9001)},
+        {"openSysMail", [](NetDispatcher& n) { return n.openSysMail(9101); }, Msg(20312, 6).i32(2, 9101)},
+        {"GetMailItem", [](NetDispatcher& n) { return n.GetMailItem(9101); }, Msg(20313, 6).i32(2, 9101)},
+        {"sendChat", [](NetDispatcher& n) { return n.sendChat("Hello, world!"); }, Msg(20321, 102).text(2, "Hello, world!")},
         {"sendChat long", [](NetDispatcher& n) { return n.sendChat(std::string(150, 'c')); },
-         Payload(20321, 102).text(2, std::string(99, 'c'))},
+         Msg(20321, 102).text(2, std::string(99, 'c'))},
     };
 }
 

@@ -10,7 +10,7 @@
 #include "net/ResultObjects.h"
 #include "msg_friend_task_support.h"
 
-using socialtest::Payload;
+using socialtest::Msg;
 using socialtest::Posts;
 
 namespace {
@@ -19,19 +19,19 @@ constexpr const char* kTasksLoaded = "NOTIFICATIONUSERTASKRESULT";
 constexpr const char* kFinished = "NOTIFICATIONTASKFINISHED";
 constexpr const char* kShopData = "NOTIFICATIONSHOPDATARESULT";
 
-Payload task(int type, int32_t id, int taskClass, int32_t target, int32_t progress, int64_t expire = 0) {
-    return Payload(type, 24).i32(2, id).i16(6, taskClass).i32(8, target).i32(12, progress).i64(16, expire);
+Msg task(int type, int32_t id, int taskClass, int32_t target, int32_t progress, int64_t expire = 0) {
+    return Msg(type, 24).i32(2, id).i16(6, taskClass).i32(8, target).i32(12, progress).i64(16, expire);
 }
 
-Payload shop(int shopType, uint32_t firstStore) {
-    Payload s(20365, 90);
+Msg shop(int shopType, uint32_t firstStore) {
+    Msg s(20365, 90);
     s.i16(2, 0x7777);   // bytes 2 and 3 are not read
     for (int i = 0; i < 8; ++i) s.i32(4 + 8 * i, firstStore + i).i32(8 + 8 * i, i % 2);
     return s.i32(68, 11).i32(72, 12).i32(76, 50).i16(80, shopType).i32(82, 2).i32(86, 10);
 }
 
-Payload removed(int n, std::initializer_list<int32_t> ids) {
-    Payload p(20348, 24);
+Msg removed(int n, std::initializer_list<int32_t> ids) {
+    Msg p(20348, 24);
     p.i16(2, n);
     int i = 0;
     for (int32_t id : ids) p.i32(4 + 4 * i++, id);
@@ -62,11 +62,11 @@ protected:
 // ---------------------------------------------------------------- tasks
 
 TEST_F(TaskMessages, TaskListCompletesAtTheAnnouncedCount) {
-    feed(Payload(20341, 6).i32(2, 0));
+    feed(Msg(20341, 6).i32(2, 0));
     EXPECT_EQ(posted(), (Posts{{kTasksLoaded, 0}}));
 
     clearPosts();
-    feed({Payload(20341, 6).i32(2, 2), task(20342, 101, 1, 5, 1, 7000000000LL)});
+    feed({Msg(20341, 6).i32(2, 2), task(20342, 101, 1, 5, 1, 7000000000LL)});
     EXPECT_TRUE(posted().empty());
     feed(task(20342, 101, 1, 9, 9));   // a repeat keeps the stored record and counts on the map's size
     EXPECT_TRUE(posted().empty());
@@ -81,7 +81,7 @@ TEST_F(TaskMessages, TaskListCompletesAtTheAnnouncedCount) {
 }
 
 TEST_F(TaskMessages, RepeatedDailyTaskIsCountedOnce) {
-    feed({Payload(20341, 6).i32(2, 3), task(20342, 201, 3, 1, 0), task(20342, 201, 3, 1, 0)});
+    feed({Msg(20341, 6).i32(2, 3), task(20342, 201, 3, 1, 0), task(20342, 201, 3, 1, 0)});
     feed(task(20343, 201, 3, 1, 0));
     EXPECT_EQ(userLocalData.mapUserTask.size(), 1u);
     EXPECT_EQ(userLocalData.dailyTaskOwned, 1);
@@ -132,7 +132,7 @@ TEST_F(TaskMessages, ChangedTaskIsOverwrittenAndAnnouncedWhenFinished) {
 
 TEST_F(TaskMessages, RemovedDailyTasksAreErasedAndUncounted) {
     struct Case {
-        Payload message;
+        Msg message;
         bool raw;
         std::vector<unsigned> left;
         int dailyOwned;
@@ -142,7 +142,7 @@ TEST_F(TaskMessages, RemovedDailyTasksAreErasedAndUncounted) {
         {removed(0, {501, 502}), false, {501, 502, 503, 504}, 2},
         {removed(-3, {501}), false, {501, 502, 503, 504}, 2},
         {removed(9, {501, 502, 503, 504, 505}), false, {}, 0},        // at most five ids
-        {removed(5, {501, 502, 503}).truncate(4 + 4 * 2), true, {503, 504}, 1},   // only the ids that arrived
+        {removed(5, {501, 502, 503}).resize(4 + 4 * 2), true, {503, 504}, 1},   // only the ids that arrived
         {removed(1, {999}), false, {501, 502, 503, 504}, 2},
     };
     for (const auto& c : cases) {
@@ -173,7 +173,7 @@ TEST_F(TaskMessages, CommitResultErasesTheTaskOnlyWhenDone) {
         ASSERT_NE(r, nullptr);
         seen.emplace_back(r->getTaskId(), r->getResult());
     });
-    feed({Payload(20347, 8).i16(2, 0).i32(4, 601), Payload(20347, 8).i16(2, 2).i32(4, 602)});
+    feed({Msg(20347, 8).i16(2, 0).i32(4, 601), Msg(20347, 8).i16(2, 2).i32(4, 602)});
     engine::NotificationCenter::instance().removeAllObservers(this);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{601, 0}, {602, 2}}));
     EXPECT_EQ(userLocalData.mapUserTask.count(601), 0u);
@@ -184,7 +184,7 @@ TEST_F(TaskMessages, CommitResultErasesTheTaskOnlyWhenDone) {
 // ---------------------------------------------------------------- shops
 
 TEST_F(TaskMessages, ShopRecordIsDecodedAndKeyedByItsType) {
-    feed({Payload(20364, 4).i16(2, 1), shop(2, 9001)});
+    feed({Msg(20364, 4).i16(2, 1), shop(2, 9001)});
     EXPECT_EQ(posted(), (Posts{{kShopData, 0}}));
     ASSERT_EQ(userLocalData.mapUserShopData.count(2), 1u);
     const tagUserShopData& s = userLocalData.mapUserShopData.at(2);
@@ -200,13 +200,13 @@ TEST_F(TaskMessages, ShopRecordIsDecodedAndKeyedByItsType) {
     EXPECT_EQ(s.refreshMax, 10u);
 
     clearPosts();
-    feed(Payload(20364, 4).i16(2, 0));
+    feed(Msg(20364, 4).i16(2, 0));
     EXPECT_EQ(posted(), (Posts{{"NOTIFICATIONSHOPCOMMONRESULT", 0}}));
 }
 
 TEST_F(TaskMessages, TwoCleanSeriesLeaveExactlyTheSecond) {
-    feed({Payload(20364, 4).i16(2, 2), shop(1, 100), shop(2, 200)});
-    feed({Payload(20364, 4).i16(2, 2), shop(1, 300), shop(3, 400)});
+    feed({Msg(20364, 4).i16(2, 2), shop(1, 100), shop(2, 200)});
+    feed({Msg(20364, 4).i16(2, 2), shop(1, 300), shop(3, 400)});
     ASSERT_EQ(userLocalData.mapUserShopData.size(), 2u);
     EXPECT_EQ(userLocalData.mapUserShopData.at(1).offer[0].storeId, 300u);
     EXPECT_EQ(userLocalData.mapUserShopData.at(3).offer[0].storeId, 400u);
@@ -214,7 +214,7 @@ TEST_F(TaskMessages, TwoCleanSeriesLeaveExactlyTheSecond) {
 }
 
 TEST_F(TaskMessages, ARefreshedSingleShopIsAnnouncedEachTime) {
-    feed({Payload(20364, 4).i16(2, 1), shop(1, 100)});
+    feed({Msg(20364, 4).i16(2, 1), shop(1, 100)});
     feed(shop(1, 110));
     EXPECT_EQ(rec.count(kShopData), 2u);
     EXPECT_EQ(userLocalData.mapUserShopData.at(1).offer[0].storeId, 110u);
@@ -239,13 +239,13 @@ TEST_F(TaskMessages, StatusRepliesPostTheirStatus) {
     for (const auto& c : cases) {
         for (int status : {0, 3, -2}) {
             clearPosts();
-            Payload p(c.type, c.size);
+            Msg p(c.type, c.size);
             if (c.offset == 6) p.i32(2, 0x55555555);   // bytes 2 to 5 are not read
             feed(p.i16(c.offset, status));
             EXPECT_EQ(posted(), (Posts{{c.name, status}})) << c.type;
         }
         clearPosts();
-        feedRaw(Payload(c.type, c.size).truncate(c.offset + 1));
+        feedRaw(Msg(c.type, c.size).resize(c.offset + 1));
         EXPECT_TRUE(posted().empty()) << c.type << " short";
     }
 }
@@ -263,7 +263,7 @@ TEST_F(TaskMessages, SynthesisAndExchangeResultsCarryTheirValues) {
         ASSERT_NE(r, nullptr);
         exchange = {r->firstValue, r->secondValue, r->result};
     });
-    feed({Payload(20381, 8).i32(2, 40017).i16(6, 4), Payload(20421, 10).i32(2, 3).i16(6, -2).i16(8, 1)});
+    feed({Msg(20381, 8).i32(2, 40017).i16(6, 4), Msg(20421, 10).i32(2, 3).i16(6, -2).i16(8, 1)});
     center.removeAllObservers(this);
     EXPECT_EQ(synthesis, (std::vector<int>{40017, 4}));
     EXPECT_EQ(exchange, (std::vector<int>{3, -2, 1}));
@@ -272,17 +272,17 @@ TEST_F(TaskMessages, SynthesisAndExchangeResultsCarryTheirValues) {
 TEST_F(TaskMessages, ShortPayloadsAreDroppedWithoutChangingAnything) {
     userLocalData.mapUserTask[701] = tagUserTask{701, 3, 1, 0, 0};
     userLocalData.dailyTaskOwned = 1;
-    const Payload cases[] = {
-        Payload(20341, 6).i32(2, 0).truncate(5),
-        task(20342, 702, 3, 1, 0).truncate(23),
-        task(20343, 702, 3, 1, 0).truncate(10),
-        task(20345, 701, 3, 1, 1).truncate(23),
-        removed(1, {701}).truncate(3),
-        Payload(20347, 8).i32(4, 701).truncate(7),
-        Payload(20364, 4).truncate(3),
-        shop(1, 100).truncate(89),
-        Payload(20381, 8).truncate(7),
-        Payload(20421, 10).truncate(9),
+    const Msg cases[] = {
+        Msg(20341, 6).i32(2, 0).resize(5),
+        task(20342, 702, 3, 1, 0).resize(23),
+        task(20343, 702, 3, 1, 0).resize(10),
+        task(20345, 701, 3, 1, 1).resize(23),
+        removed(1, {701}).resize(3),
+        Msg(20347, 8).i32(4, 701).resize(7),
+        Msg(20364, 4).resize(3),
+        shop(1, 100).resize(89),
+        Msg(20381, 8).resize(7),
+        Msg(20421, 10).resize(9),
     };
     for (const auto& c : cases) {
         clearPosts();

@@ -7,7 +7,7 @@
 #include "net/ResultObjects.h"
 #include "msg_friend_task_support.h"
 
-using socialtest::Payload;
+using socialtest::Msg;
 using socialtest::Posts;
 using socialtest::RequestCase;
 
@@ -17,26 +17,26 @@ class TaskRequests : public socialtest::ServerFixture {};
 
 std::vector<RequestCase> requestCases() {
     return {
-        {"GetTaskInfo", [](NetDispatcher& n) { return n.GetTaskInfo(); }, Payload(20340, 2)},
-        {"CommitTask", [](NetDispatcher& n) { return n.CommitTask(1001u); }, Payload(20346, 6).i32(2, 1001)},
-        {"getDailyUserTask", [](NetDispatcher& n) { return n.getDailyUserTask(); }, Payload(20349, 2)},
-        {"BuyItem", [](NetDispatcher& n) { return n.BuyItem(5, 2); }, Payload(20360, 10).i32(2, 5).i32(6, 2)},
-        {"GetShopItemData", [](NetDispatcher& n) { return n.GetShopItemData(); }, Payload(20362, 2)},
+        {"GetTaskInfo", [](NetDispatcher& n) { return n.GetTaskInfo(); }, Msg(20340, 2)},
+        {"CommitTask", [](NetDispatcher& n) { return n.CommitTask(1001u); }, Msg(20346, 6).i32(2, 1001)},
+        {"getDailyUserTask", [](NetDispatcher& n) { return n.getDailyUserTask(); }, Msg(20349, 2)},
+        {"BuyItem", [](NetDispatcher& n) { return n.BuyItem(5, 2); }, Msg(20360, 10).i32(2, 5).i32(6, 2)},
+        {"GetShopItemData", [](NetDispatcher& n) { return n.GetShopItemData(); }, Msg(20362, 2)},
         {"GetRefurbishShopItemData", [](NetDispatcher& n) { return n.GetRefurbishShopItemData(2); },
-         Payload(20363, 4).i16(2, 2)},
+         Msg(20363, 4).i16(2, 2)},
         {"SynthesisItem", [](NetDispatcher& n) { return n.SynthesisItem(10102, 3); },
-         Payload(20380, 10).i32(2, 10102).i32(6, 3)},
-        {"LevelStar", [](NetDispatcher& n) { return n.LevelStar(1001); }, Payload(20400, 6).i32(2, 1001)},
-        {"exchangeItem", [](NetDispatcher& n) { return n.exchangeItem(1, 2); }, Payload(20420, 8).i32(2, 1).i16(6, 2)},
-        {"setGuideStep", [](NetDispatcher& n) { return n.setGuideStep(7); }, Payload(20440, 4).i16(2, 7)},
-        {"getGuidePet", [](NetDispatcher& n) { return n.getGuidePet(); }, Payload(20442, 2)},
-        {"buyGiftPack", [](NetDispatcher& n) { return n.buyGiftPack(12); }, Payload(20462, 10).i32(2, 12).i32(6, 1)},
-        {"GetPayAward", [](NetDispatcher& n) { return n.GetPayAward(); }, Payload(20464, 2)},
-        {"BuyVitality", [](NetDispatcher& n) { return n.BuyVitality(); }, Payload(20466, 2)},
-        {"buyBag", [](NetDispatcher& n) { return n.buyBag(); }, Payload(20468, 2)},
-        {"buyArena", [](NetDispatcher& n) { return n.buyArena(); }, Payload(20470, 2)},
-        {"getTyro", [](NetDispatcher& n) { return n.getTyro(); }, Payload(20480, 2)},
-        {"getTomorrowAward", [](NetDispatcher& n) { return n.getTomorrowAward(); }, Payload(20482, 2)},
+         Msg(20380, 10).i32(2, 10102).i32(6, 3)},
+        {"LevelStar", [](NetDispatcher& n) { return n.LevelStar(1001); }, Msg(20400, 6).i32(2, 1001)},
+        {"exchangeItem", [](NetDispatcher& n) { return n.exchangeItem(1, 2); }, Msg(20420, 8).i32(2, 1).i16(6, 2)},
+        {"setGuideStep", [](NetDispatcher& n) { return n.setGuideStep(7); }, Msg(20440, 4).i16(2, 7)},
+        {"getGuidePet", [](NetDispatcher& n) { return n.getGuidePet(); }, Msg(20442, 2)},
+        {"buyGiftPack", [](NetDispatcher& n) { return n.buyGiftPack(12); }, Msg(20462, 10).i32(2, 12).i32(6, 1)},
+        {"GetPayAward", [](NetDispatcher& n) { return n.GetPayAward(); }, Msg(20464, 2)},
+        {"BuyVitality", [](NetDispatcher& n) { return n.BuyVitality(); }, Msg(20466, 2)},
+        {"buyBag", [](NetDispatcher& n) { return n.buyBag(); }, Msg(20468, 2)},
+        {"buyArena", [](NetDispatcher& n) { return n.buyArena(); }, Msg(20470, 2)},
+        {"getTyro", [](NetDispatcher& n) { return n.getTyro(); }, Msg(20480, 2)},
+        {"getTomorrowAward", [](NetDispatcher& n) { return n.getTomorrowAward(); }, Msg(20482, 2)},
     };
 }
 
