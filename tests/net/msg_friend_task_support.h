@@ -68,6 +68,13 @@ protected:
 };
 
 
+// One request as the server must receive it: the frame written out by hand.
+struct RequestCase {
+    const char* name;
+    std::function<int(NetDispatcher&)> send;
+    Msg expected;
+};
+
 // The dispatcher connected to the local game server with its default scenario.
 class ServerFixture : public ::testing::Test {
 protected:
@@ -107,6 +114,21 @@ protected:
             return ::testing::AssertionFailure() << "no end of reply";
         return ::testing::AssertionSuccess();
     }
+    // Sends each request in turn: the touch lock comes first and the server receives the
+    // frame as written out by hand.
+    void expectOnTheWire(const std::vector<RequestCase>& cases) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const auto& c = cases[i];
+            rec.posts.clear();
+            EXPECT_TRUE(call([&] { return c.send(*net); })) << c.name;
+            EXPECT_EQ(rec.indexOf(NetNotification::kCannotTouch), 0) << c.name << ": the touch lock comes first";
+            ASSERT_TRUE(server->waitForRequests(i + 1)) << c.name;
+            auto requests = server->requests();
+            ASSERT_EQ(requests.size(), i + 1);
+            EXPECT_TRUE(requests[i].sizeOk) << c.name;
+            EXPECT_EQ(requests[i].bytes, c.expected.frame()) << c.name;
+        }
+    }
     std::vector<std::pair<std::string, int64_t>> posted() const {
         std::vector<std::pair<std::string, int64_t>> out;
         for (const auto& p : rec.posts)
@@ -119,13 +141,6 @@ protected:
     std::unique_ptr<testing_support::GameServerProcess> server;
     std::unique_ptr<NetDispatcher> net;
     nettest::Recorder rec;
-};
-
-// One request as the server must receive it: the frame written out by hand.
-struct RequestCase {
-    const char* name;
-    std::function<int(NetDispatcher&)> send;
-    Msg expected;
 };
 
 using Posts = std::vector<std::pair<std::string, int64_t>>;

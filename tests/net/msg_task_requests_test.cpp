@@ -42,20 +42,7 @@ std::vector<RequestCase> requestCases() {
 
 }  // namespace
 
-TEST_F(TaskRequests, EveryRequestGoesOutAsItsLayoutSays) {
-    auto cases = requestCases();
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
-        rec.posts.clear();
-        EXPECT_TRUE(call([&] { return c.send(*net); })) << c.name;
-        EXPECT_EQ(rec.indexOf(NetNotification::kCannotTouch), 0) << c.name << ": the touch lock comes first";
-        ASSERT_TRUE(server->waitForRequests(i + 1)) << c.name;
-        auto requests = server->requests();
-        ASSERT_EQ(requests.size(), i + 1);
-        EXPECT_TRUE(requests[i].sizeOk) << c.name;
-        EXPECT_EQ(requests[i].bytes, c.expected.frame()) << c.name;
-    }
-}
+TEST_F(TaskRequests, EveryRequestGoesOutAsItsLayoutSays) { expectOnTheWire(requestCases()); }
 
 TEST_F(TaskRequests, SessionThroughTheScenario) {
     ASSERT_TRUE(call([&] { return net->GetTaskInfo(); }));
