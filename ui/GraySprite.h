@@ -12,7 +12,8 @@ public:
     using engine::Sprite::initWithTexture;
     bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) override;
 
-    // Installs a freshly built program: grey when true, the picture's own colours when false.
+    // Installs the engine's "grey" program when true, its "plain" one (the picture's own
+    // colours) when false.
     // Either way the tint and opacity of the sprite no longer apply.
     void setGray(bool gray);
     bool isGray() const { return gray_; }

@@ -146,6 +146,6 @@ TEST_F(Icon, GreySpriteFactories) {
     ASSERT_NE(grey, nullptr);
     EXPECT_NE(grey->fragmentSource().find("0.299, 0.587, 0.114"), std::string::npos);
     s->setGray(false);
-    EXPECT_NE(s->getShaderProgram(), grey) << "a fresh program per call";
+    EXPECT_NE(s->getShaderProgram(), grey) << "the plain program";
     EXPECT_EQ(s->getShaderProgram()->fragmentSource().find("0.299"), std::string::npos);
 }
