@@ -3,10 +3,9 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <chrono>
-#include <cmath>
 #include <memory>
 
+#include "engine/CurlTransfer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -58,43 +57,6 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-// Ends a transfer when the process stops, or when nothing arrived for the read time-out
-// once connected (libcurl's own low-speed check averages over several seconds).
-struct Watch {
-    CURL* curl = nullptr;
-    double readTimeout = 0;
-    bool connected = false;
-    curl_off_t lastDown = 0, lastUp = 0;
-    std::chrono::steady_clock::time_point lastChange;
-    bool timedOut = false;
-};
-
-int watchTransfer(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
-    if (g_stopping.load()) return 1;
-    auto* w = static_cast<Watch*>(user);
-    const auto now = std::chrono::steady_clock::now();
-    if (!w->connected) {
-        curl_off_t connectTime = 0;
-        if (curl_easy_getinfo(w->curl, CURLINFO_CONNECT_TIME_T, &connectTime) != CURLE_OK || connectTime <= 0)
-            return 0;
-        w->connected = true;
-        w->lastChange = now;
-    }
-    if (dlnow != w->lastDown || ulnow != w->lastUp) {
-        w->lastDown = dlnow;
-        w->lastUp = ulnow;
-        w->lastChange = now;
-        return 0;
-    }
-    if (std::chrono::duration<double>(now - w->lastChange).count() >= w->readTimeout) {
-        w->timedOut = true;
-        return 1;
-    }
-    return 0;
-}
-
-long wholeSeconds(double s) { return s < 1 ? 1 : static_cast<long>(std::ceil(s)); }
-
 Outcome perform(const Job& job) {
     Outcome out;
     CURL* curl = curl_easy_init();
@@ -108,22 +70,13 @@ Outcome perform(const Job& job) {
     // No "Expect: 100-continue" round trip for bodies: small servers never answer it.
     if (job.type == HttpRequest::Type::Post) headers = curl_slist_append(headers, "Expect:");
 
+    // Ends the transfer when the process stops, or when nothing arrived for the read time-out.
+    CurlIdleWatch watch;
+    watch.attach(curl, job.connectTimeout, job.readTimeout, &g_stopping);
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.connectTimeout * 1000));
-    // A trickling server: less than one byte per second over the read time-out ends the transfer.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, wholeSeconds(job.readTimeout));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    Watch watch;
-    watch.curl = curl;
-    watch.readTimeout = job.readTimeout;
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchTransfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (job.type == HttpRequest::Type::Post) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -135,7 +88,7 @@ Outcome perform(const Job& job) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.code);
     if (rc == CURLE_OK) {
         out.completed = true;
-    } else if (watch.timedOut) {
+    } else if (watch.timedOut()) {
         out.error = "read time-out";
     } else {
         out.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);

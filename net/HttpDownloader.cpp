@@ -2,45 +2,15 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <cstdio>
 
+#include "engine/CurlTransfer.h"
 #include "engine/Log.h"
 #include "net/DownloadProgress.h"
 
 namespace {
 
 CURL* easy(void* h) { return static_cast<CURL*>(h); }
-
-// Ends a transfer that received nothing for idleSeconds once connected; libcurl's own
-// low-speed check averages over several seconds and lets a dead server hang on longer.
-struct IdleWatch {
-    CURL* curl = nullptr;
-    long idleSeconds = 0;
-    bool connected = false;
-    curl_off_t last = -1;
-    std::chrono::steady_clock::time_point lastChange;
-    bool timedOut = false;
-};
-
-int watchIdle(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
-    auto* w = static_cast<IdleWatch*>(user);
-    const auto now = std::chrono::steady_clock::now();
-    if (!w->connected) {
-        curl_off_t connectTime = 0;
-        if (curl_easy_getinfo(w->curl, CURLINFO_CONNECT_TIME_T, &connectTime) != CURLE_OK || connectTime <= 0)
-            return 0;
-        w->connected = true;
-        w->lastChange = now;
-    }
-    if (dlnow + ulnow != w->last) {
-        w->last = dlnow + ulnow;
-        w->lastChange = now;
-        return 0;
-    }
-    w->timedOut = std::chrono::duration<double>(now - w->lastChange).count() >= w->idleSeconds;
-    return w->timedOut ? 1 : 0;
-}
 
 }  // namespace
 
@@ -88,23 +58,14 @@ size_t HttpDownloader::WriteFunc1(char*, size_t size, size_t count, void*) { ret
 void HttpDownloader::applyCommonOptions(void* watchPtr) {
     CURL* c = easy(handle_);
     curl_easy_reset(c);
-    auto* watch = static_cast<IdleWatch*>(watchPtr);
-    watch->curl = c;
-    watch->idleSeconds = lowSpeedTime_;
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectTimeout_);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lowSpeedTime_);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchIdle);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, watch);
+    static_cast<engine::CurlIdleWatch*>(watchPtr)->attach(c, static_cast<double>(connectTimeout_),
+                                                          static_cast<double>(lowSpeedTime_));
 }
 
 int HttpDownloader::GetDownloadFileLenth(const std::string& url) {
     if (!handle_) return -1;
     CURL* c = easy(handle_);
-    IdleWatch watch;
+    engine::CurlIdleWatch watch;
     applyCommonOptions(&watch);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_HEADER, 1L);
@@ -142,7 +103,7 @@ bool HttpDownloader::DownLoad(const std::string& url, const std::string& dir, co
     }
     FileSink sink{out, static_cast<size_t>(length)};
     CURL* c = easy(handle_);
-    IdleWatch watch;
+    engine::CurlIdleWatch watch;
     applyCommonOptions(&watch);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
@@ -154,7 +115,7 @@ bool HttpDownloader::DownLoad(const std::string& url, const std::string& dir, co
     const bool closed = std::fclose(out) == 0;
     if (rc != CURLE_OK) {
         engine::log("download: %s failed: %s", url.c_str(),
-                    watch.timedOut ? "no data within the time-out" : curl_easy_strerror(rc));
+                    watch.timedOut() ? "no data within the time-out" : curl_easy_strerror(rc));
         return false;
     }
     return closed && code == 200;
