@@ -1,10 +1,11 @@
 #pragma once
-// Small helpers the kit's layers share: pictures that never come back null, and the guard
-// of a leaving step.
+// Small helpers the kit's layers share: pictures that never come back null, the framed panel
+// of the pop-ups, and the guard of a leaving step.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/Label.h"
 #include "engine/NineSliceSprite.h"
 #include "engine/Sprite.h"
 
@@ -40,6 +41,16 @@ inline engine::Sprite* picture(const std::string& file) {
     if (engine::Sprite* s = engine::Sprite::create(file)) return s;
     return engine::Sprite::create();
 }
+
+// The pop-ups' frame: a back plate centred in the window on parent, the outer frame of size on
+// it, and near the frame's top a panel with a centred, empty text (null when the font fails).
+struct FramedPanel {
+    engine::Node* frame = nullptr;
+    engine::Node* panel = nullptr;
+    engine::Label* label = nullptr;
+};
+FramedPanel framedPanel(engine::Node* parent, const engine::Size& size, const std::string& frameFile,
+                        const std::string& backFile, const std::string& panelFile);
 
 // A layer may be taken from its parent from inside its own leaving step (a subclass that
 // closes itself there, or a parent emptied while it leaves). The second, nested exit is

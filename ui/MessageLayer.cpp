@@ -13,7 +13,6 @@ bool MessageLayer::isShowMessage = false;
 
 namespace {
 const Size kFrame(645, 323);
-constexpr float kFontSize = 30;
 
 std::function<void()>& noticePageCloser() {
     static std::function<void()> closer;
@@ -37,27 +36,11 @@ bool MessageLayer::init() {
     addChild(LayerColor::create(Color4B(125, 125, 125, 100), win.width, win.height));
     if (TouchDispatcherLayer* top = TouchDispatcherLayer::Create(true, false, kPriority)) addChild(top);
 
-    Node* back = kit::nineSlice(res::ui2_general_bgPopupFrame_png, Size(kFrame.width - 10, kFrame.height - 10));
-    back->setPosition(win.width / 2, win.height / 2);
-    addChild(back);
-
-    frame_ = kit::nineSlice(res::ui2_general_GOuterFrame_png, kFrame);
-    frame_->setPosition(back->getContentSize().width / 2, back->getContentSize().height / 2);
-    back->addChild(frame_);
-
-    panel_ = kit::nineSlice(res::ui2_general_frameChrPopup_png, Size(kFrame.width - 54, kFrame.height - 137));
-    const Size ps = panel_->getContentSize();
-    panel_->ignoreAnchorPointForPosition(false);
-    panel_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel_->setPosition(kFrame.width / 2, kFrame.height - ps.height / 2 - 25);
-    frame_->addChild(panel_);
-
-    label_ = Label::create("", kit::kFont1, kFontSize, Size(ps.width - 45, ps.height - 47), TextHAlignment::Center,
-                           TextVAlignment::Center);
-    if (label_) {
-        label_->setPosition(ps.width / 2, ps.height / 2);
-        panel_->addChild(label_);
-    }
+    const kit::FramedPanel framed = kit::framedPanel(this, kFrame, res::ui2_general_GOuterFrame_png,
+                                                     res::ui2_general_bgPopupFrame_png, res::ui2_general_frameChrPopup_png);
+    frame_ = framed.frame;
+    panel_ = framed.panel;
+    label_ = framed.label;
 
     ok_ = StretchButton::Create(false, kPriority);
     if (ok_) {

@@ -11,7 +11,6 @@ using namespace engine;
 
 namespace {
 const Size kDefaultSize(645, 323);
-constexpr float kFontSize = 30;
 }  // namespace
 
 // ---- the delegate's defaults: every answer closes the window
@@ -49,29 +48,10 @@ bool PopupWindow::initWithFile(const Size& size, const std::string& frameFile, c
     label_ = nullptr;
     panel_ = nullptr;
     buttonsMade_ = false;
-    const Size win = Director::instance().getWinSize();
-
-    Node* back = kit::nineSlice(backFile, Size(size.width - 10, size.height - 10));
-    back->setPosition(win.width / 2, win.height / 2);
-    addChild(back);
-
-    frame_ = kit::nineSlice(frameFile, size);
-    frame_->setPosition(back->getContentSize().width / 2, back->getContentSize().height / 2);
-    back->addChild(frame_);
-
-    panel_ = kit::nineSlice(panelFile, Size(size.width - 54, size.height - 137));
-    const Size ps = panel_->getContentSize();
-    panel_->ignoreAnchorPointForPosition(false);
-    panel_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel_->setPosition(size.width / 2, size.height - ps.height / 2 - 25);
-    frame_->addChild(panel_);
-
-    label_ = Label::create("", kit::kFont1, kFontSize, Size(ps.width - 45, ps.height - 47), TextHAlignment::Center,
-                           TextVAlignment::Center);
-    if (label_) {
-        label_->setPosition(ps.width / 2, ps.height / 2);
-        panel_->addChild(label_);
-    }
+    const kit::FramedPanel framed = kit::framedPanel(this, size, frameFile, backFile, panelFile);
+    frame_ = framed.frame;
+    panel_ = framed.panel;
+    label_ = framed.label;
     return true;
 }
 
