@@ -3,19 +3,42 @@
 #include <cstdlib>
 #include <string>
 
+#include <memory>
+
+#include "app/DesktopPlatformId.h"
 #include "app/GameApplication.h"
+#include "app/SceneShots.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GlRenderer.h"
+#include "engine/HostBridge.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
 #include "engine/host/SdlHost.h"
+#include "net/HttpClient.h"
 #include "net/NetDispatcher.h"
 
 namespace {
 
-void usage() { std::fprintf(stderr, "usage: game [--offscreen] [--frames N] [--size WxH]\n"); }
+void usage() {
+    std::fprintf(stderr,
+                 "usage: game [--account-server HOST:PORT] [--screenshots DIR] [--frames N] [--offscreen] "
+                 "[--size WxH]\n");
+}
+
+// "host:port" with a port of 1..65535; the host may not be empty.
+bool parseHostPort(const std::string& text, std::string& host, int& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    char* end = nullptr;
+    const long p = std::strtol(text.c_str() + colon + 1, &end, 10);
+    if (*end != '\0' || p <= 0 || p > 65535) return false;
+    host = text.substr(0, colon);
+    port = static_cast<int>(p);
+    return true;
+}
 
 // The engine goes down here, before the globals' exit handlers run: they must find
 // nothing of it left to release.
@@ -31,9 +54,20 @@ void shutDownEngine() {
 
 int main(int argc, char** argv) {
     engine::HostOptions options;
+    options.width = 1280;   // 16:9, a design size of 1706 x 960
+    options.height = 720;
+    std::string accountHost, shotDir;
+    int accountPort = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--offscreen") {
+        if (a == "--account-server" && i + 1 < argc) {
+            if (!parseHostPort(argv[++i], accountHost, accountPort)) {
+                usage();
+                return 2;
+            }
+        } else if (a == "--screenshots" && i + 1 < argc) {
+            shotDir = argv[++i];
+        } else if (a == "--offscreen") {
             options.offscreen = true;
         } else if (a == "--frames" && i + 1 < argc) {
             options.frameLimit = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
@@ -56,14 +90,28 @@ int main(int argc, char** argv) {
     files.addSearchPath(GAME_BUILD_RES_DIR);
     files.addSearchPath(GAME_RES_DIR);
 
+    auto& settings = engine::UserDefault::instance();
+    if (accountPort > 0) {
+        settings.setStringForKey(kAccountServerHostKey, accountHost);
+        settings.setIntegerForKey(kAccountServerPortKey, accountPort);
+    }
+    ensureDesktopPlatformId();
+    engine::HostBridge::instance().setHost(std::make_unique<engine::DesktopHost>());
+
     int result = 0;
     {
         GameApplication app;
         engine::SdlHost host(options);
         host.setRendererFactory([] { return engine::makeGlRenderer(); });
+        std::unique_ptr<SceneShots> shots;
+        if (!shotDir.empty()) {
+            shots = std::make_unique<SceneShots>(shotDir);
+            host.setFrameHook([&shots](unsigned) { shots->afterFrame(); });
+        }
         result = host.run(app);
         if (result != 0 && !host.error().empty()) std::fprintf(stderr, "game: %s\n", host.error().c_str());
     }   // the application releases what the tables hold in the engine's caches
+    engine::HostBridge::instance().setHost(nullptr);   // its notice panel belongs to the engine
     shutDownEngine();
     return result;
 }

@@ -5,6 +5,8 @@
 #   --screenshots DIR  save a PNG of every scene the game reaches
 #   --new-player       play the new-player scenario
 #   --frames N         stop after N frames
+#   --size WxH         window size in pixels (default 1280x720)
+# Closing the window (or Ctrl-C) stops both servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -16,6 +18,7 @@ while [ $# -gt 0 ]; do
     --screenshots) GAME_ARGS+=(--screenshots "$2"); shift ;;
     --new-player) SCENARIO=newplayer ;;
     --frames) GAME_ARGS+=(--frames "$2"); shift ;;
+    --size) GAME_ARGS+=(--size "$2"); shift ;;
     *) echo "play.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -23,7 +26,7 @@ done
 
 if [ "${SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
 cmake -S . -B build/play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=OFF >/dev/null
-cmake --build build/play -j "$(nproc)" --target game
+cmake --build build/play -j "${JOBS:-$(nproc)}" --target game
 
 RUN=$(mktemp -d /tmp/petcards-play.XXXX)
 cleanup() {
@@ -31,19 +34,24 @@ cleanup() {
   [ -n "${HS_PID:-}" ] && kill "$HS_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-python3 tools/gameserver/gameserver.py --port 0 --port-file "$RUN/game.port" --ignore-stdin \
+# The game's default port: the title scene connects there before any server is chosen, and
+# the account file of an earlier run names it too.
+python3 tools/gameserver/gameserver.py --port "${GAME_PORT:-8073}" --port-file "$RUN/game.port" --ignore-stdin \
   --scenario "tools/gameserver/scenarios/$SCENARIO.json" --log "$RUN/game.log" --lifetime 86400 </dev/null &
 GS_PID=$!
 for _ in $(seq 100); do [ -s "$RUN/game.port" ] && break; sleep 0.1; done
+[ -s "$RUN/game.port" ] || { echo "play.sh: the game server did not start on port ${GAME_PORT:-8073} (in use? see $RUN/game.log)" >&2; exit 1; }
 GAME_PORT=$(cat "$RUN/game.port")
 
 python3 tools/httpserver/httpserver.py --port 0 --port-file "$RUN/http.port" --ignore-stdin \
   --game-port "$GAME_PORT" --lifetime 86400 --log-file "$RUN/http.log" </dev/null &
 HS_PID=$!
 for _ in $(seq 100); do [ -s "$RUN/http.port" ] && break; sleep 0.1; done
+[ -s "$RUN/http.port" ] || { echo "play.sh: the HTTP server did not start (see $RUN/http.log)" >&2; exit 1; }
 HTTP_PORT=$(cat "$RUN/http.port")
 
 echo "play: game server on 127.0.0.1:$GAME_PORT, HTTP server on 127.0.0.1:$HTTP_PORT (logs in $RUN)"
 export PETCARDS_WRITABLE_DIR=${PETCARDS_WRITABLE_DIR:-$HOME/.local/share/petcards}
-build/play/game --account-server "127.0.0.1:$HTTP_PORT" "${GAME_ARGS[@]}"
+build/play/game --account-server "127.0.0.1:$HTTP_PORT" ${GAME_ARGS[@]+"${GAME_ARGS[@]}"}
