@@ -86,6 +86,9 @@ protected:
         TextureManager2::SharedTextureManager()->resetForTest();
         TextureManager2::SharedTextureManager()->SetScene(JUMPSCENE_PRIMARYCITY);
         netDispatcher.setReplyClock(nullptr);
+        // A link left by an earlier test must not hand its last events to this one.
+        std::unique_ptr<GameServerProcess> none;
+        endSession(none);
     }
 
     void TearDown() override {
