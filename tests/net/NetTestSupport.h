@@ -1,12 +1,17 @@
 #pragma once
 // Shared pieces of the link tests: a recorder of posted notifications and bounded
 // pumping of the dispatcher.
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
 #include "net/NetDispatcher.h"
 
@@ -41,10 +46,44 @@ public:
             if (posts[i].name == name) return static_cast<int>(i);
         return -1;
     }
+    // Posts as (name, integer) pairs in order, without the touch-lock ones.
+    std::vector<std::pair<std::string, int64_t>> withoutTouchLock() const {
+        std::vector<std::pair<std::string, int64_t>> out;
+        for (const auto& p : posts)
+            if (p.name != NetNotification::kCanTouch && p.name != NetNotification::kCannotTouch)
+                out.emplace_back(p.name, p.value);
+        return out;
+    }
     std::vector<Posted> posts;
 
 private:
     int id_ = 0;
+};
+
+// A fresh directory that stands for the writable directory while this lives; then the one
+// before comes back and the directory is removed.
+class ScratchWritable {
+public:
+    explicit ScratchWritable(const std::string& prefix) {
+        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        if (!mkdtemp(pattern.data())) return;
+        path_ = pattern + "/";
+        previous_ = engine::FileUtils::instance().writablePath();
+        engine::FileUtils::instance().setWritablePath(path_);
+    }
+    ~ScratchWritable() {
+        if (path_.empty()) return;
+        engine::FileUtils::instance().setWritablePath(previous_);
+        std::error_code e;
+        std::filesystem::remove_all(path_, e);
+    }
+    ScratchWritable(const ScratchWritable&) = delete;
+    ScratchWritable& operator=(const ScratchWritable&) = delete;
+    bool made() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }   // ends in "/"
+
+private:
+    std::string path_, previous_;
 };
 
 // Runs the dispatcher every few milliseconds until done() or the deadline.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "data/UserLocalData.h"
@@ -15,6 +16,7 @@
 #include "net/HttpClient.h"
 #include "net/RefString.h"
 #include "support/HttpServerProcess.h"
+#include "NetTestSupport.h"
 
 using testing_support::HttpServerProcess;
 
@@ -65,20 +67,16 @@ tagServerInfo server(int id, const char* name) {
 class AccountServer : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/http-client-test-XXXXXX";
-        writable_ = std::string(mkdtemp(tmpl)) + "/";
-        previousWritable_ = engine::FileUtils::instance().writablePath();
-        engine::FileUtils::instance().setWritablePath(writable_);
+        scratch_ = std::make_unique<nettest::ScratchWritable>("http-client-test");
+        ASSERT_TRUE(scratch_->made());
         engine::UserDefault::instance().reload();
         userLocalData.vServerInfo = {server(7, "Before")};
         userLocalData.hasClosedNotice = 0;
         userLocalData.closedNoticeText.clear();
     }
     void TearDown() override {
-        engine::FileUtils::instance().setWritablePath(previousWritable_);
+        scratch_.reset();
         engine::UserDefault::instance().reload();
-        std::error_code e;
-        std::filesystem::remove_all(writable_, e);
     }
 
     HttpClient clientFor(const HttpServerProcess& s) {
@@ -90,8 +88,7 @@ protected:
     // Waits for the next account-server notification.
     bool awaitOne(HttpNotices& n, size_t count = 1) { return pumpUntil([&] { return n.posted.size() >= count; }); }
 
-    std::string writable_;
-    std::string previousWritable_;
+    std::unique_ptr<nettest::ScratchWritable> scratch_;
 };
 
 TEST_F(AccountServer, ServerListFillsThePlayerStateAndIsAnnounced) {

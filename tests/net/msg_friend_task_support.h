@@ -3,8 +3,6 @@
 // to a dispatcher, and the dispatcher against the local game server.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +10,6 @@
 #include <vector>
 
 #include "data/UserLocalData.h"
-#include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
 #include "hand_frames.h"
 #include "net/NetDispatcher.h"
@@ -33,11 +30,8 @@ inline Msg count32(int type, int64_t n) { return Msg(type, 6).i32(2, n); }
 class MessageFixture : public nettest::HandFedTest {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/msg-social-test-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        writable = std::string(dir) + "/";
-        previousWritable = engine::FileUtils::instance().writablePath();
-        engine::FileUtils::instance().setWritablePath(writable);
+        scratch = std::make_unique<nettest::ScratchWritable>("msg-social-test");
+        ASSERT_TRUE(scratch->made());
         net = std::make_unique<NetDispatcher>();
         net->initData();
         userLocalData.foundPlayer = tagUserFriend();
@@ -48,22 +42,14 @@ protected:
         userLocalData.initData();
         userLocalData.foundPlayer = tagUserFriend();   // not part of the login reset
         UserLocalData::setLocalClock(nullptr);
-        engine::FileUtils::instance().setWritablePath(previousWritable);
-        std::error_code e;
-        std::filesystem::remove_all(writable, e);
+        scratch.reset();
     }
 
     // Posts as (name, integer) pairs in order, without the touch-lock ones.
-    std::vector<std::pair<std::string, int64_t>> posted() const {
-        std::vector<std::pair<std::string, int64_t>> out;
-        for (const auto& p : rec.posts)
-            if (p.name != NetNotification::kCanTouch && p.name != NetNotification::kCannotTouch)
-                out.emplace_back(p.name, p.value);
-        return out;
-    }
+    std::vector<std::pair<std::string, int64_t>> posted() const { return rec.withoutTouchLock(); }
     void clearPosts() { rec.posts.clear(); }
 
-    std::string writable, previousWritable;
+    std::unique_ptr<nettest::ScratchWritable> scratch;
     nettest::Recorder rec;
 };
 
@@ -79,11 +65,8 @@ struct RequestCase {
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/msg-social-server-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        writable = std::string(dir) + "/";
-        previousWritable = engine::FileUtils::instance().writablePath();
-        engine::FileUtils::instance().setWritablePath(writable);
+        scratch = std::make_unique<nettest::ScratchWritable>("msg-social-server");
+        ASSERT_TRUE(scratch->made());
         userLocalData.initData();
         userLocalData.foundPlayer = tagUserFriend();
         server = std::make_unique<testing_support::GameServerProcess>();
@@ -101,9 +84,7 @@ protected:
         server.reset();
         userLocalData.initData();
         userLocalData.foundPlayer = tagUserFriend();
-        engine::FileUtils::instance().setWritablePath(previousWritable);
-        std::error_code e;
-        std::filesystem::remove_all(writable, e);
+        scratch.reset();
     }
 
     // Sends one request and runs the dispatcher until the server's end of reply to it.
@@ -129,15 +110,9 @@ protected:
             EXPECT_EQ(requests[i].bytes, c.expected.frame()) << c.name;
         }
     }
-    std::vector<std::pair<std::string, int64_t>> posted() const {
-        std::vector<std::pair<std::string, int64_t>> out;
-        for (const auto& p : rec.posts)
-            if (p.name != NetNotification::kCanTouch && p.name != NetNotification::kCannotTouch)
-                out.emplace_back(p.name, p.value);
-        return out;
-    }
+    std::vector<std::pair<std::string, int64_t>> posted() const { return rec.withoutTouchLock(); }
 
-    std::string writable, previousWritable;
+    std::unique_ptr<nettest::ScratchWritable> scratch;
     std::unique_ptr<testing_support::GameServerProcess> server;
     std::unique_ptr<NetDispatcher> net;
     nettest::Recorder rec;
