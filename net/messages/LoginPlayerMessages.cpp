@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/UserLocalData.h"
+#include "engine/Log.h"
 #include "net/messages/MessageSupport.h"
 
 using messages::post;
@@ -154,7 +155,12 @@ void onAuthenticate(NetDispatcher&, const ReplyFrame& frame) {
 
     int64_t localNow = u.getTimestamp() - u.serverTimeOffset;   // the device clock
     static_cast<PlayerRecordBlock&>(u) = record.values;
-    u.serverTimeOffset = serverTime - localNow;
+    // A server time no clock can show would overflow every later time sum; the offset stays.
+    constexpr int64_t kLatestServerTime = int64_t(1) << 40;
+    if (serverTime >= 0 && serverTime < kLatestServerTime && localNow >= 0 && localNow < kLatestServerTime)
+        u.serverTimeOffset = serverTime - localNow;
+    else
+        engine::log("authentication reply: server time %lld out of range", static_cast<long long>(serverTime));
 
     u.lastLevel = u.level;
     u.checkOpenLevel(u.level);
