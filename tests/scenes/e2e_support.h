@@ -181,6 +181,8 @@ protected:
         }
     }
     virtual void afterFrame() {}
+    // A window inside a scene is on show and settled (screenshots).
+    virtual void onScreen(const char*) {}
 
     engine::Scene* running() const { return engine::Director::instance().getRunningScene(); }
     bool fading() const { return dynamic_cast<engine::TransitionScene*>(running()) != nullptr; }
@@ -212,6 +214,7 @@ protected:
             return nullptr;
         }
         steady(0.4);   // its opening animation
+        onScreen("notice");
         StretchButton* close = engine::test::findByType<StretchButton>(notice);
         if (!close || !engine::test::tap(close)) {
             ADD_FAILURE() << "the notice page cannot be closed";
@@ -232,6 +235,7 @@ protected:
             return false;
         }
         steady(0.4);   // the window's opening animation
+        onScreen("server-choice");
         if (!engine::test::tap(choice->itemAt(0))) return false;
         std::vector<StretchButton*> buttons;
         engine::test::findAllByType(choice, buttons);
