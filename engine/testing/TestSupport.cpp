@@ -1,7 +1,9 @@
 #include "engine/testing/TestSupport.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "engine/NotificationCenter.h"
 
@@ -172,6 +174,16 @@ std::string dumpTree(const Node* root) {
     std::string out;
     if (root) dump(root, 0, out);
     return out;
+}
+
+bool runMainQueueUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Director::instance().runMainThreadQueue();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
 }
 
 }  // namespace engine::test

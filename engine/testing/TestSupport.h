@@ -1,7 +1,8 @@
 #pragma once
 // Headless test helpers: a manual clock, whole-frame stepping, node finders,
-// taps and drags through the real touch dispatcher, a notification recorder
-// and a text dump of the scene tree.
+// taps and drags through the real touch dispatcher, a notification recorder,
+// a bounded wait on the main-thread queue and a text dump of the scene tree.
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -98,6 +99,10 @@ private:
     std::vector<Post> posts_;
     int id_ = 0;
 };
+
+// Runs the director's main-thread queue every few milliseconds until done() holds or the
+// bound passes (real time: for work of other threads, such as HTTP replies).
+bool runMainQueueUntil(const std::function<bool()>& done, double seconds = 20);
 
 // One line per node: indent, type, tag, position, size, visible, text.
 std::string dumpTree(const Node* root);

@@ -7,11 +7,13 @@
 
 #include "engine/Director.h"
 #include "engine/HttpRequest.h"
+#include "engine/testing/TestSupport.h"
 #include "tests/support/HttpServerProcess.h"
 
 using engine::HttpRequest;
 using engine::HttpRequester;
 using engine::HttpResponse;
+using engine::test::runMainQueueUntil;
 using testing_support::HttpServerProcess;
 
 namespace {
@@ -24,17 +26,6 @@ struct Result {
     std::string tag;
     std::thread::id thread;
 };
-
-// Runs the director's main-thread queue until done() holds or the bound passes.
-bool pumpUntil(const std::function<bool()>& done, double seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        engine::Director::instance().runMainThreadQueue();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 void send(const std::string& url, HttpRequest::Type type, const std::string& body, Result& out,
           double connect = 5, double read = 5) {
@@ -72,7 +63,7 @@ TEST(HttpRequester, GetDeliversTheBodyIntactOnTheMainThread) {
 
     Result r;
     send(fileUrl(server, "blob.bin"), HttpRequest::Type::Get, "", r);
-    ASSERT_TRUE(pumpUntil([&] { return r.called; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return r.called; }));
     EXPECT_TRUE(r.succeeded);
     EXPECT_EQ(r.code, 200);
     EXPECT_EQ(r.data, bytes);
@@ -86,7 +77,7 @@ TEST(HttpRequester, PostBodyArrivesAsSent) {
     const std::string body = "username=a%26b&password=p%3Dq&newpassword=\xE4\xB8\xAD+x";
     Result r;
     send(server.baseUrl() + "/change_password.php", HttpRequest::Type::Post, body, r);
-    ASSERT_TRUE(pumpUntil([&] { return r.called; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return r.called; }));
     EXPECT_TRUE(r.succeeded);
     EXPECT_NE(r.data.find("<value>2</value>"), std::string::npos);  // unknown account
 
@@ -105,7 +96,7 @@ TEST(HttpRequester, ErrorStatusIsAResponseWithItsCode) {
     for (const auto& c : cases) {
         Result r;
         send(server.baseUrl() + c.path, HttpRequest::Type::Get, "", r);
-        ASSERT_TRUE(pumpUntil([&] { return r.called; })) << c.path;
+        ASSERT_TRUE(runMainQueueUntil([&] { return r.called; })) << c.path;
         EXPECT_FALSE(r.succeeded) << c.path;
         EXPECT_EQ(r.code, c.code) << c.path;
         EXPECT_FALSE(r.data.empty()) << c.path;  // the error page still arrives
@@ -119,7 +110,7 @@ TEST(HttpRequester, StalledBodyEndsAtTheReadTimeout) {
     Result r;
     const auto start = std::chrono::steady_clock::now();
     send(fileUrl(server, "slow.bin"), HttpRequest::Type::Get, "", r, 5, 1);
-    ASSERT_TRUE(pumpUntil([&] { return r.called; }, 30));
+    ASSERT_TRUE(runMainQueueUntil([&] { return r.called; }, 30));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(r.succeeded);
     EXPECT_LT(took, 6);  // the read time-out, not the server's lifetime
@@ -130,7 +121,7 @@ TEST(HttpRequester, SilentServerEndsAtTheReadTimeout) {
     ASSERT_TRUE(server.ok());
     Result r;
     send(server.baseUrl() + "/anything", HttpRequest::Type::Get, "", r, 5, 1);
-    ASSERT_TRUE(pumpUntil([&] { return r.called; }, 30));
+    ASSERT_TRUE(runMainQueueUntil([&] { return r.called; }, 30));
     EXPECT_FALSE(r.succeeded);
     EXPECT_EQ(r.code, 0);
 }
@@ -140,7 +131,7 @@ TEST(HttpRequester, ClosedPortFails) {
     ASSERT_GT(port, 0);
     Result r;
     send("http://127.0.0.1:" + std::to_string(port) + "/x", HttpRequest::Type::Get, "", r, 2, 2);
-    ASSERT_TRUE(pumpUntil([&] { return r.called; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return r.called; }));
     EXPECT_FALSE(r.succeeded);
     EXPECT_EQ(r.code, 0);
 }
@@ -161,7 +152,7 @@ TEST(HttpRequester, TargetStaysRetainedUntilTheCallbackHasRun) {
     HttpRequester::instance().send(req);
     req->release();
     EXPECT_EQ(target->referenceCount(), 2u);
-    ASSERT_TRUE(pumpUntil([&] { return called; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return called; }));
     EXPECT_EQ(refsInCallback, 2u);
     EXPECT_EQ(target->referenceCount(), 1u);
     target->release();
@@ -180,6 +171,6 @@ TEST(HttpRequester, RequestsCompleteInTheOrderSent) {
         HttpRequester::instance().send(req);
         req->release();
     }
-    ASSERT_TRUE(pumpUntil([&] { return order.size() == 3; }));
+    ASSERT_TRUE(runMainQueueUntil([&] { return order.size() == 3; }));
     EXPECT_EQ(order, (std::vector<std::string>{"one.txt", "two.txt", "six.txt"}));
 }

@@ -13,11 +13,13 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
+#include "engine/testing/TestSupport.h"
 #include "net/HttpClient.h"
 #include "net/RefString.h"
 #include "support/HttpServerProcess.h"
 #include "NetTestSupport.h"
 
+using engine::test::runMainQueueUntil;
 using testing_support::HttpServerProcess;
 
 namespace {
@@ -44,16 +46,6 @@ public:
     ~HttpNotices() { engine::NotificationCenter::instance().removeAllObservers(this); }
     std::vector<Posted> posted;
 };
-
-bool pumpUntil(const std::function<bool()>& done, double seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        engine::Director::instance().runMainThreadQueue();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 tagServerInfo server(int id, const char* name) {
     tagServerInfo s;
@@ -86,7 +78,7 @@ protected:
         return c;
     }
     // Waits for the next account-server notification.
-    bool awaitOne(HttpNotices& n, size_t count = 1) { return pumpUntil([&] { return n.posted.size() >= count; }); }
+    bool awaitOne(HttpNotices& n, size_t count = 1) { return runMainQueueUntil([&] { return n.posted.size() >= count; }); }
 
     std::unique_ptr<nettest::ScratchWritable> scratch_;
 };
@@ -139,7 +131,7 @@ TEST_F(AccountServer, ClosedNoticeIsStoredWithoutANotification) {
     ASSERT_TRUE(s.ok());
     HttpNotices n;
     clientFor(s).sendClose_ChannelServer_Value(nullptr);
-    ASSERT_TRUE(pumpUntil([] { return userLocalData.hasClosedNotice == 1; }));
+    ASSERT_TRUE(runMainQueueUntil([] { return userLocalData.hasClosedNotice == 1; }));
     EXPECT_EQ(userLocalData.closedNoticeText, "Closed until 18:00 \xE7\xBB\xB4\xE6\x8A\xA4");
     engine::Director::instance().runMainThreadQueue();
     EXPECT_TRUE(n.posted.empty());
