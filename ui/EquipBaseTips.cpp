@@ -23,25 +23,11 @@ Label* valueOf(Label* row) {
 }  // namespace
 
 EquipBaseTips* EquipBaseTips::CreateWidthEquip(tagItemData* item) {
-    if (!item) return nullptr;
-    auto* tip = new EquipBaseTips();
-    if (tip->init(item)) {
-        tip->autorelease();
-        return tip;
-    }
-    delete tip;
-    return nullptr;
+    return item ? createWith<EquipBaseTips>(item) : nullptr;
 }
 
 EquipBaseTips* EquipBaseTips::CreateWidthEquip(tagUserItem* equip) {
-    if (!equip) return nullptr;
-    auto* tip = new EquipBaseTips();
-    if (tip->init(equip)) {
-        tip->autorelease();
-        return tip;
-    }
-    delete tip;
-    return nullptr;
+    return equip ? createWith<EquipBaseTips>(equip) : nullptr;
 }
 
 std::string EquipBaseTips::getAttributeString(float value, FunctionValue kind) {

@@ -23,27 +23,9 @@ Label* valueOf(Label* row) {
 }
 }  // namespace
 
-PetBaseTips* PetBaseTips::CreateWidthPetData(tagPetData* pet) {
-    if (!pet) return nullptr;
-    auto* tip = new PetBaseTips();
-    if (tip->init(pet)) {
-        tip->autorelease();
-        return tip;
-    }
-    delete tip;
-    return nullptr;
-}
+PetBaseTips* PetBaseTips::CreateWidthPetData(tagPetData* pet) { return pet ? createWith<PetBaseTips>(pet) : nullptr; }
 
-PetBaseTips* PetBaseTips::CreateWidthPet(tagUserPet* pet) {
-    if (!pet) return nullptr;
-    auto* tip = new PetBaseTips();
-    if (tip->init(pet)) {
-        tip->autorelease();
-        return tip;
-    }
-    delete tip;
-    return nullptr;
-}
+PetBaseTips* PetBaseTips::CreateWidthPet(tagUserPet* pet) { return pet ? createWith<PetBaseTips>(pet) : nullptr; }
 
 void PetBaseTips::changePetIcon(tagPetData* pet) {
     if (!pet || !icon_) return;
