@@ -47,6 +47,15 @@ protected:
                 received.push_back({f.type, std::vector<uint8_t>(f.data, f.data + f.size)});
             });
     }
+    // A fresh server playing the item scenario with one fault; nothing received or posted yet.
+    void startItems(const char* fault) {
+        GameServerProcess::Options o;
+        o.faults = {fault};
+        o.scenarioJson = kItemScenario;
+        start(o);
+        received.clear();
+        rec.posts.clear();
+    }
     bool connect() {
         net->ConnectTo("127.0.0.1", server->portText());
         return pumpUntil(*net, [&] { return rec.count("NOTIFICATIONCONNECTED") + rec.count("NOTIFICATIONCONNECTERROR") > 0; }) &&
@@ -200,12 +209,7 @@ TEST_F(Link, OverlongTextsAreCutOnACharacterBoundary) {
 
 TEST_F(Link, FramesArriveWholeWhateverTheDelivery) {
     for (const char* fault : {"bytewise", "coalesce"}) {
-        GameServerProcess::Options o;
-        o.faults = {fault};
-        o.scenarioJson = kItemScenario;
-        start(o);
-        received.clear();
-        rec.posts.clear();
+        startItems(fault);
         ASSERT_TRUE(connect()) << fault;
         ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
         ASSERT_EQ(sendBare(20180), 1);
@@ -224,12 +228,7 @@ TEST_F(Link, CountedListsOfNoneNegativeAndMany) {
     struct Case { const char* fault; int16_t count; size_t payload; };
     const Case cases[] = {{"count=0", 0, 6}, {"count=-1", -1, 6}, {"count=100", 100, 6 + 100 * 58}};
     for (const auto& c : cases) {
-        GameServerProcess::Options o;
-        o.faults = {c.fault};
-        o.scenarioJson = kItemScenario;
-        start(o);
-        received.clear();
-        rec.posts.clear();
+        startItems(c.fault);
         ASSERT_TRUE(connect());
         ASSERT_EQ(sendBare(20180), 1);
         ASSERT_TRUE(until("NOTIFICATIONCANTOUCH")) << c.fault;
@@ -242,12 +241,7 @@ TEST_F(Link, CountedListsOfNoneNegativeAndMany) {
 TEST_F(Link, StreamsThatCanNoLongerBeCutDropTheLink) {
     // A bad magic, a list too long for the receive buffer, the server closing mid-frame.
     for (const char* fault : {"badmagic", "count=400", "closemid"}) {
-        GameServerProcess::Options o;
-        o.faults = {fault};
-        o.scenarioJson = kItemScenario;
-        start(o);
-        received.clear();
-        rec.posts.clear();
+        startItems(fault);
         ASSERT_TRUE(connect()) << fault;
         ASSERT_EQ(sendBare(20180), 1);
         EXPECT_TRUE(until("NOTIFICATIONDISCONNECT")) << fault;
