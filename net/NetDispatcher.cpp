@@ -114,6 +114,7 @@ void NetDispatcher::initData() {
     // Whatever the socket thread still holds or queues from before is dropped: it clears
     // its receive buffer and the dispatcher skips slots of an older reset.
     epoch_.fetch_add(1);
+    wake();   // else a reply read before the thread's next pass would carry the old reset
     userLocalData.initData();
     for (auto& hook : resetHooks_) hook();
 }
