@@ -25,6 +25,7 @@ std::string typeName(const engine::Node& node) {
 }
 
 bool isEngineType(const std::string& name) { return name.rfind("engine::", 0) == 0; }
+std::string unqualified(const std::string& name) { return name.substr(name.rfind(':') + 1); }
 
 // Only letters, digits and a few marks go into a file name.
 std::string fileSafe(const std::string& name) {
@@ -47,12 +48,12 @@ SceneShots::SceneShots(std::string directory) : dir_(std::move(directory)) {
 std::string SceneShots::sceneName(engine::Scene* scene) {
     if (!scene) return "None";
     std::string own = typeName(*scene);
-    if (!isEngineType(own)) return fileSafe(own);
+    if (!isEngineType(own)) return fileSafe(unqualified(own));
     for (engine::Node* child : scene->getChildren()) {
         std::string name = typeName(*child);
-        if (!isEngineType(name)) return fileSafe(name);
+        if (!isEngineType(name)) return fileSafe(unqualified(name));
     }
-    return fileSafe(own.substr(own.rfind(':') + 1));
+    return fileSafe(unqualified(own));
 }
 
 void SceneShots::afterFrame() {

@@ -21,7 +21,7 @@ public:
     const std::string& lastFile() const { return lastFile_; }
 
     static constexpr unsigned kFirstShotFrame = 3;     // textures and labels are in by then
-    static constexpr unsigned kSettledShotFrame = 90;  // intro moves finished
+    static constexpr unsigned kSettledShotFrame = 300;  // 5 s: intros and their moves are over
 
 private:
     void save(const char* suffix);

@@ -32,6 +32,7 @@ RUN=$(mktemp -d /tmp/petcards-play.XXXX)
 cleanup() {
   [ -n "${GS_PID:-}" ] && kill "$GS_PID" 2>/dev/null || true
   [ -n "${HS_PID:-}" ] && kill "$HS_PID" 2>/dev/null || true
+  wait 2>/dev/null || true   # both are gone when the command returns
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
