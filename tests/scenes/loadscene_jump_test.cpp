@@ -94,7 +94,8 @@ TEST_F(LoadSceneJump, TheBarPassesItsTargetByOneAtMostAndWaitsUnderABox) {
     EXPECT_FALSE(scene->nextSceneOpened());
 
     userLocalData.messageBoxShown = true;
-    engine::NotificationCenter::instance().post("event_update", new LoadStruct(10, 10));
+    LoadStruct allLoaded(10, 10);
+    engine::NotificationCenter::instance().post("event_update", &allLoaded);
     harness_.advance(1);
     EXPECT_EQ(scene->targetPercent(), 100);
     EXPECT_EQ(scene->shownPercent(), 6);   // a box is up: the bar does not move

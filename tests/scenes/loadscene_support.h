@@ -102,6 +102,7 @@ protected:
         MTNotificationQueue::sharedInstance()->postNotifications();
         TextureManager2::SharedTextureManager()->resetForTest();
         engine::HostBridge::instance().setHost(nullptr);
+        dataDispatcher.releaseEngineResources();
         engine::ArmatureDataManager::instance().removeAll();
         engine::SpriteFrameCache::instance().removeSpriteFrames();
         engine::TextureCache::instance().removeAllTextures();
