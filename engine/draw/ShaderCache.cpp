@@ -22,52 +22,34 @@ void main() {
 }
 )";
 
-const char* kDefaultFragment = R"(
+// What every built-in fragment shader starts with.
+const char* kFragmentHead = R"(
 #ifdef GL_ES
 precision mediump float;
 #endif
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
-void main() {
+)";
+
+const char* kDefaultFragment = R"(void main() {
     gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord);
 }
 )";
 
-const char* kGreyFragment = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
+const char* kGreyFragment = R"(void main() {
     vec4 c = texture2D(u_texture, v_texCoord);
     float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     gl_FragColor = vec4(grey, grey, grey, c.a);
 }
 )";
 
-const char* kPlainFragment = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
+const char* kPlainFragment = R"(void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord);
 }
 )";
 
-const char* kAlphaTestFragment = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-uniform float u_alphaValue;
+const char* kAlphaTestFragment = R"(uniform float u_alphaValue;
 void main() {
     vec4 c = v_fragmentColor * texture2D(u_texture, v_texCoord);
     if (c.a <= u_alphaValue) discard;
@@ -103,7 +85,7 @@ ShaderCache::ShaderCache() {
     for (const auto& b : builtins) {
         auto* p = new ShaderProgram();
         p->vs_ = kVertex;
-        p->fs_ = b.fragment;
+        p->fs_ = std::string(kFragmentHead) + b.fragment;
         p->kind_ = b.kind;
         programs_[b.name] = p;  // the cache holds the first reference
     }
