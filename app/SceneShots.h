@@ -20,7 +20,7 @@ public:
     unsigned saved() const { return saved_; }
     const std::string& lastFile() const { return lastFile_; }
 
-    static constexpr unsigned kFirstShotFrame = 3;     // textures and labels are in by then
+    static constexpr unsigned kFirstShotFrame = 1;     // a scene may leave after its first frame
     static constexpr unsigned kSettledShotFrame = 300;  // 5 s: intros and their moves are over
 
 private:
