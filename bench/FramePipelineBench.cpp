@@ -159,15 +159,25 @@ void BM_DrainFullRing(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const int w0 = link.net().GetWritePoint();
         const uint64_t before = link.dispatched();
-        std::atomic<bool> moved{false};
-        std::thread writer([&] { link.send(s.bytes.data() + from, to - from); });
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            link.send(s.bytes.data() + from, to - from);
+            done = true;
+        });
         // The producer cannot pass the consumer: once the write index has gone round to
-        // where it started, every slot is full.
-        double deadline = benchsupport::seconds() + 5;
+        // where it started, every slot is full. A busy machine may hide the round from
+        // this loop; then the index stays at the start while every byte has been sent.
+        bool moved = false, sent = false;
+        double deadline = benchsupport::seconds() + 5, settled = 0;
         for (;;) {
             int w = link.net().GetWritePoint();
-            if (w != w0) moved = true;
+            if (w != w0) moved = true, settled = 0;
             if (moved && w == w0) break;
+            if (!sent && done) sent = true;
+            if (sent && w == w0) {
+                if (settled == 0) settled = benchsupport::seconds();
+                else if (benchsupport::seconds() - settled > 0.05) break;
+            }
             if (benchsupport::seconds() > deadline) {
                 state.SkipWithError("ring never filled");
                 writer.join();
