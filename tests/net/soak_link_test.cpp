@@ -143,7 +143,9 @@ TEST_F(SoakLink, FaultyCyclesLeakNothingAndTheLinkStaysUsable) {
         const std::string fault = faults[pick(random)];
         SCOPED_TRACE("cycle " + std::to_string(cycles) + " fault '" + fault + "'");
         cycle(fault);
-        if (cycles % 10 == 9) EXPECT_TRUE(cycle("")) << "a clean login after faults";
+        if (cycles % 10 == 9) {
+            EXPECT_TRUE(cycle("")) << "a clean login after faults";
+        }
         ASSERT_FALSE(HasFailure());
     }
     EXPECT_GE(cycles, 20);
