@@ -85,6 +85,7 @@ void NetDispatcher::ConnectTo(const std::string& address, const std::string& por
     r.kind = LinkRequest::Connect;
     r.address = address;
     r.port = parsePort(portText);
+    r.connection = ++connection_;
     linkState_.store(0);
     request(std::move(r));
 }
@@ -132,7 +133,7 @@ void NetDispatcher::injectForTest(int argument, int type, const void* payload, s
     {
         std::lock_guard<std::mutex> lock(requestMutex_);
         const auto* p = static_cast<const uint8_t*>(payload);
-        injected_.push_back({argument, type, std::vector<uint8_t>(p, p + (p ? size : 0))});
+        injected_.push_back({argument, type, connection_, std::vector<uint8_t>(p, p + (p ? size : 0))});
         requestPending_.store(true);
     }
     wake();
@@ -177,7 +178,7 @@ void NetDispatcher::SocketThread() {
         if (requestPending_.load()) r = takeRequest(injected);
         syncEpoch();   // after the request: an initData made before it is seen with it
         for (auto& m : injected)
-            WriteCommandQueue(m.argument, m.type, m.payload.data(), m.payload.size(), false);
+            WriteCommandQueue(m.argument, m.type, m.payload.data(), m.payload.size(), false, m.connection);
         injected.clear();
         if (r.kind == LinkRequest::Close) {
             dropSocket();
@@ -206,7 +207,8 @@ void NetDispatcher::dropSocket() {
 void NetDispatcher::attemptConnect(const LinkRequest& r) {
     int expected = 0;
     linkState_.compare_exchange_strong(expected, 1);
-    WriteCommandQueue(0, LinkEvent::kConnecting, nullptr, 0, false);
+    threadConnection_ = r.connection;
+    WriteCommandQueue(0, LinkEvent::kConnecting, nullptr, 0, false, threadConnection_);
     dropSocket();
 
     auto fail = [this](const char* why) {
@@ -214,7 +216,7 @@ void NetDispatcher::attemptConnect(const LinkRequest& r) {
         int state = 1;
         if (linkState_.compare_exchange_strong(state, -1)) {
             engine::log("server link: connect failed (%s)", why);
-            WriteCommandQueue(0, LinkEvent::kConnectError, nullptr, 0, false);
+            WriteCommandQueue(0, LinkEvent::kConnectError, nullptr, 0, false, threadConnection_);
         }
     };
     if (r.port <= 0 || r.port > 65535) return fail("invalid port");
@@ -246,7 +248,7 @@ void NetDispatcher::attemptConnect(const LinkRequest& r) {
     cutter_.clear();   // a new stream starts with a new frame
     int state = 1;
     if (linkState_.compare_exchange_strong(state, 2)) {
-        WriteCommandQueue(0, LinkEvent::kConnected, nullptr, 0, false);
+        WriteCommandQueue(0, LinkEvent::kConnected, nullptr, 0, false, threadConnection_);
     }
     // Otherwise a close or a new connect was asked meanwhile; the next pass handles it.
 }
@@ -285,7 +287,7 @@ void NetDispatcher::cutFrames() {
             return linkLost(cut.error);
         case FrameCutter::Result::Frame:
             // On a new request the frame stays; the request clears the stream anyway.
-            if (!WriteCommandQueue(1, cut.type, cut.payload, cut.payloadSize, true)) return;
+            if (!WriteCommandQueue(1, cut.type, cut.payload, cut.payloadSize, true, threadConnection_)) return;
             cutter_.consume();
             continue;
         }
@@ -297,12 +299,12 @@ void NetDispatcher::linkLost(const char* reason) {
     int state = 2;
     if (linkState_.compare_exchange_strong(state, -1)) {
         engine::log("server link: connection lost (%s)", reason);
-        WriteCommandQueue(0, LinkEvent::kLost, nullptr, 0, false);
+        WriteCommandQueue(0, LinkEvent::kLost, nullptr, 0, false, threadConnection_);
     }
 }
 
 bool NetDispatcher::WriteCommandQueue(int argument, int type, const uint8_t* data, size_t size,
-                                      bool yieldToRequests) {
+                                      bool yieldToRequests, uint32_t connection) {
     CommandSlot* slot;
     // A full ring: wait for the main thread to free the slot, never overwrite it.
     while ((slot = queue_.beginWrite()) == nullptr) {
@@ -313,6 +315,7 @@ bool NetDispatcher::WriteCommandQueue(int argument, int type, const uint8_t* dat
     slot->argument = argument;
     slot->type = type;
     slot->epoch = threadEpoch_;
+    slot->connection = connection;
     if (argument != 0 || size) slot->payload.assign(data, data + size);
     else slot->payload.clear();
     queue_.commitWrite();
@@ -397,8 +400,10 @@ void NetDispatcher::RunDispatcher() {
         CheckProtocolCallbackTimeout();
         CommandSlot* slot = queue_.front();
         if (!slot) break;
-        // Frames from before the last reset are dropped; link events always describe the link now.
-        if (slot->argument == 0 || slot->epoch == epoch_.load()) dispatch(*slot);
+        // Frames from before the last reset are dropped, and so are link events of an older
+        // connect request: a loss of the old socket must not close the new one.
+        bool current = slot->argument == 0 ? slot->connection == connection_ : slot->epoch == epoch_.load();
+        if (current) dispatch(*slot);
         queue_.pop();
     }
     isChangeLogin();

@@ -326,10 +326,12 @@ private:
         enum Kind { None, Close, Connect } kind = None;
         std::string address;
         int port = 0;
+        uint32_t connection = 0;
     };
     struct Injected {
         int argument;
         int type;
+        uint32_t connection;
         std::vector<uint8_t> payload;
     };
 
@@ -342,7 +344,8 @@ private:
     void cutFrames();
     void linkLost(const char* reason);
     void dropSocket();
-    bool WriteCommandQueue(int argument, int type, const uint8_t* data, size_t size, bool yieldToRequests);
+    bool WriteCommandQueue(int argument, int type, const uint8_t* data, size_t size, bool yieldToRequests,
+                           uint32_t connection);
     void drainWake();
 
     // main thread
@@ -374,8 +377,10 @@ private:
     // socket thread only
     FrameCutter cutter_;
     uint32_t threadEpoch_ = 0;
+    uint32_t threadConnection_ = 0;   // connect request whose socket this thread serves
 
     // main thread only
+    uint32_t connection_ = 0;   // the last connect request; older link events are stale
     ReplyTable replies_;
     std::vector<std::function<void()>> resetHooks_;
     bool replyAwaited_ = false;

@@ -2,9 +2,11 @@
 // byte for byte, delivery faults, counted lists, time-outs and lost connections.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/UserLocalData.h"
@@ -314,6 +316,30 @@ TEST_F(Link, ResetAndReconnectAsTheLoadingSceneDoes) {
     ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
     ASSERT_TRUE(until("NOTIFICATIONCANTOUCH"));
     EXPECT_EQ(types(), (std::vector<int>{20102}));
+}
+
+TEST_F(Link, ALossOfTheOldSocketQueuedBeforeAReconnectLeavesTheNewLinkAlone) {
+    start();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(server->waitForEvent("connect", 1));
+    server->command("close");
+    // Wait until the loss sits in the ring, undispatched.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((net->linkState() != -1 || net->GetWritePoint() == net->GetReadPoint()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(net->linkState(), -1);
+    ASSERT_NE(net->GetWritePoint(), net->GetReadPoint());
+    net->initData();
+    rec.posts.clear();
+    received.clear();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(server->waitForEvent("connect", 2));
+    ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+    ASSERT_TRUE(until("NOTIFICATIONCANTOUCH"));
+    EXPECT_EQ(types(), (std::vector<int>{20102}));
+    EXPECT_EQ(rec.count("NOTIFICATIONDISCONNECT"), 0u);
+    EXPECT_EQ(net->linkState(), 2);
 }
 
 TEST_F(Link, PushesArriveOnATimerOnCommandAndAfterLogin) {
