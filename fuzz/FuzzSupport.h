@@ -25,6 +25,11 @@ inline const std::string& scratchDir() {
         std::string d = "/tmp/fuzz-scratch-" + std::to_string(::getpid());
         std::string cmd = "mkdir -p '" + d + "'";
         if (std::system(cmd.c_str()) != 0) std::abort();
+        std::atexit([] {
+            std::string rm = "rm -rf '/tmp/fuzz-scratch-" + std::to_string(::getpid()) + "'";
+            if (std::system(rm.c_str()) != 0) {
+            }
+        });
         return d;
     }();
     return dir;
