@@ -85,6 +85,17 @@ protected:
         host_ = host.get();
         engine::HostBridge::instance().setHost(std::move(host));
 
+        // A link event left by an earlier test (a refused connect, a lost link) must not reach
+        // this session's title scene.
+        netDispatcher.closeSocket();
+        for (int i = 0; i < 100 && netDispatcher.linkState() != -1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            netDispatcher.RunDispatcher();
+        }
+        netDispatcher.initData();
+
         userLocalData.initData();
         userLocalData.account.clear();
         userLocalData.password.clear();
