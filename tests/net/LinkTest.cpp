@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -340,6 +342,66 @@ TEST_F(Link, ALossOfTheOldSocketQueuedBeforeAReconnectLeavesTheNewLinkAlone) {
     EXPECT_EQ(types(), (std::vector<int>{20102}));
     EXPECT_EQ(rec.count("NOTIFICATIONDISCONNECT"), 0u);
     EXPECT_EQ(net->linkState(), 2);
+}
+
+// The new-player scenario remembers, per server process, an accepted name and portrait and a
+// successful first pet: later logins carry the name, and a role only after the first pet.
+TEST_F(Link, TheNewPlayerServerKnowsThePlayerAfterASuccessfulFirstPet) {
+    std::ifstream in(std::string(SOURCE_DIR) + "/tools/gameserver/scenarios/newplayer.json");
+    ASSERT_TRUE(in);
+    const std::string scenario((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto i32 = [](const std::vector<uint8_t>& p, size_t at) {
+        int32_t v = 0;
+        if (at + 4 <= p.size()) std::memcpy(&v, p.data() + at, 4);
+        return v;
+    };
+    auto name = [](const std::vector<uint8_t>& p) {
+        std::string s;
+        for (size_t i = 54; i < 104 && i < p.size() && p[i]; ++i) s += char(p[i]);
+        return s;
+    };
+    struct Case { const char* label; int petStatus; int hasRoleAfter; const char* nameAfter; };
+    for (const Case& c : {Case{"chosen", 1, 1, "Hero"}, Case{"refused", 0, 0, "Hero"}}) {
+        GameServerProcess::Options o;
+        o.scenarioJson = scenario;
+        if (c.petStatus != 1) {
+            std::string refused = R"("20107": [{"type": 20108, "fields": {"status": 0}}])";
+            std::string accepted = R"("20107": [{"type": 20108, "fields": {"status": 1}}])";
+            auto at = o.scenarioJson.find(accepted);
+            ASSERT_NE(at, std::string::npos);
+            o.scenarioJson.replace(at, accepted.size(), refused);
+        }
+        start(o);
+        for (int type : {20106, 20108})
+            net->replies().set(type, [this](NetDispatcher&, const ReplyFrame& f) {
+                received.push_back({f.type, std::vector<uint8_t>(f.data, f.data + f.size)});
+            });
+        received.clear();
+        rec.posts.clear();
+        ASSERT_TRUE(connect()) << c.label;
+        ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+        ASSERT_TRUE(until("NOTIFICATIONCANTOUCH", 1)) << c.label;
+        ASSERT_EQ(net->ChangeNickPhoto("Hero", 3), 1);
+        ASSERT_TRUE(until("NOTIFICATIONCANTOUCH", 2)) << c.label;
+        ASSERT_EQ(net->ChoiceFirstPet(2), 1);
+        ASSERT_TRUE(until("NOTIFICATIONCANTOUCH", 3)) << c.label;
+        ASSERT_EQ(types(), (std::vector<int>{20102, 20106, 20108})) << c.label;
+        EXPECT_EQ(i32(received[0].payload, 364), 0) << c.label;
+
+        // The next login, on a new connection, as the loading scene makes it.
+        net->initData();
+        net->closeSocket();
+        received.clear();
+        rec.posts.clear();
+        ASSERT_TRUE(connect()) << c.label;
+        ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+        ASSERT_TRUE(until("NOTIFICATIONCANTOUCH")) << c.label;
+        ASSERT_EQ(types(), (std::vector<int>{20102})) << c.label;
+        EXPECT_EQ(i32(received[0].payload, 364), c.hasRoleAfter) << c.label;
+        EXPECT_EQ(name(received[0].payload), c.nameAfter) << c.label;
+        EXPECT_EQ(i32(received[0].payload, 104), 3) << c.label;
+        net.reset();
+    }
 }
 
 TEST_F(Link, PushesArriveOnATimerOnCommandAndAfterLogin) {

@@ -225,6 +225,10 @@ class Server:
         for spec in args.fault or []:
             self.set_fault(spec)
         self.clients = set()
+        # Per process: once the first pet was chosen, "afterFirstPet" answers as for a
+        # returning player, carrying the portrait and name the player picked.
+        self.first_pet_chosen = False
+        self.chosen = {}
         self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
         self.stopping = asyncio.Event()
 
@@ -241,8 +245,35 @@ class Server:
             self.log_file.flush()
 
     # ---- encoding
+    def after_first_pet(self):
+        return self.scenario.get("afterFirstPet", {}) if self.first_pet_chosen else {}
+
     def player_values(self):
-        return dict(self.scenario.get("player", {}))
+        values = dict(self.scenario.get("player", {}))
+        values.update(self.after_first_pet().get("player", {}))
+        values.update(self.chosen)
+        return values
+
+    def replies_for(self, request_type):
+        key = str(request_type)
+        later = self.after_first_pet().get("replies", {})
+        if key in later:
+            return later[key]
+        return self.scenario.get("replies", {}).get(key)
+
+    def remember(self, msg_type, payload, answered):
+        # Only a scripted success moves the player on, and only where the scenario asks.
+        if "afterFirstPet" not in self.scenario:
+            return
+        ok = any(spec.get("fields", {}).get("status") == 1 for spec in answered or [])
+        if not ok:
+            return
+        if msg_type == 20105 and len(payload) >= 54:
+            name = payload[2:52].split(b"\0", 1)[0].decode("utf-8", "replace")
+            self.chosen = {"nickname": name, "photo": struct.unpack_from("<h", payload, 52)[0]}
+        elif msg_type == 20107 and not self.first_pet_chosen:
+            self.first_pet_chosen = True
+            self.log(event="state", firstPetChosen=True)
 
     def encode(self, spec):
         if "raw" in spec:
@@ -284,7 +315,7 @@ class Server:
         return frame(msg_type, payload)
 
     def answer_frames(self, request_type):
-        replies = self.scenario.get("replies", {}).get(str(request_type))
+        replies = self.replies_for(request_type)
         if replies is None:
             self.log(event="unscripted", type=request_type)
             replies = []
@@ -364,6 +395,7 @@ class Server:
                 if "silence" in self.faults:
                     continue
                 await self.deliver(writer, self.answer_frames(msg_type))
+                self.remember(msg_type, payload, self.replies_for(msg_type))
                 if "kick" in self.faults and msg_type == 20101:
                     await self.deliver(writer, self.named_push("kick"))
         except (asyncio.IncompleteReadError, ConnectionError, OSError):
