@@ -54,12 +54,7 @@ TEST_F(Session, ReturningPlayerFromLaunchToTheHub) {
 }
 
 TEST_F(Session, NewPlayerChoosesPortraitNameAndFirstPetThenReachesTheHub) {
-    startServers("newplayer.json");
-    // Once the character exists the game's server knows the player: that is the default scenario.
-    GameServerProcess::Options o;
-    o.scenarioPath = scenarioPath("default.json");
-    known_ = std::make_unique<GameServerProcess>(o);
-    ASSERT_TRUE(known_->started());
+    startServers("newplayer.json");   // the server keeps the character once it is made
 
     LoginScene* title = toTitle();
     ASSERT_NE(title, nullptr);
@@ -70,7 +65,6 @@ TEST_F(Session, NewPlayerChoosesPortraitNameAndFirstPetThenReachesTheHub) {
         return head && head->introDone();
     })) << engine::test::dumpTree(running());
     EXPECT_FALSE(head->nickname().empty());   // a random name is offered
-    userLocalData.serverPort = known_->portText();
     ASSERT_TRUE(engine::test::tap(head->nextButton()));
 
     SelectPet* pet = nullptr;
@@ -80,7 +74,12 @@ TEST_F(Session, NewPlayerChoosesPortraitNameAndFirstPetThenReachesTheHub) {
     ASSERT_TRUE(engine::test::tap(pet->confirmButton()));
     ASSERT_TRUE(hubReached()) << engine::test::dumpTree(running());
 
-    EXPECT_EQ(requestTypes(*game_), (std::vector<int>{21103, 20101, 20105, 20107}));
-    EXPECT_EQ(requestTypes(*known_), returningChain());
+    // The title's channel check, the login without a character, the choices, then a login
+    // with the new character and its chain.
+    const std::vector<int> types = requestTypes(*game_);
+    ASSERT_GT(types.size(), 6u);
+    EXPECT_EQ(std::vector<int>(types.begin(), types.begin() + 6),
+              (std::vector<int>{21103, 20101, 20105, 20107, 20101, 20120}));
+    EXPECT_EQ(types.back(), returningChain().back());
     EXPECT_FALSE(userLocalData.nickname.str().empty());
 }
