@@ -7,6 +7,7 @@
 void CSVParse::initWidthFile(const char* fileName) {
     rows_.clear();
     header_.clear();
+    columns_.clear();
     cursor_ = -1;
     if (!fileName) return;
     auto& files = engine::FileUtils::instance();
@@ -18,6 +19,7 @@ void CSVParse::initWidthFile(const char* fileName) {
 void CSVParse::initWithText(const std::string& content) {
     rows_.clear();
     header_.clear();
+    columns_.clear();
     cursor_ = -1;
 
     // The text ends at the first NUL byte.
@@ -38,13 +40,13 @@ void CSVParse::initWithText(const std::string& content) {
         CSVParseLine(fields, line, ',');
         if (!haveHeader) {
             header_ = fields;
+            for (size_t j = 0; j < header_.size(); ++j) columns_.emplace(header_[j], j);
             haveHeader = true;
             continue;
         }
-        std::map<std::string, std::string> row;
-        for (size_t j = 0; j < fields.size() && j < header_.size(); ++j)
-            row.emplace(header_[j], fields[j]);   // emplace keeps the first of two equal names
-        rows_.push_back(std::move(row));
+        if (fields.size() > header_.size()) fields.resize(header_.size());
+        rows_.push_back(std::move(fields));
+        fields = std::vector<std::string>();
     }
 }
 
@@ -55,9 +57,10 @@ bool CSVParse::Next() {
 
 std::string CSVParse::Read(const char* column) const {
     if (!column || cursor_ < 0 || static_cast<size_t>(cursor_) >= rows_.size()) return std::string();
+    auto it = columns_.find(std::string_view(column));
+    if (it == columns_.end()) return std::string();
     const auto& row = rows_[static_cast<size_t>(cursor_)];
-    auto it = row.find(column);
-    return it == row.end() ? std::string() : it->second;
+    return it->second < row.size() ? row[it->second] : std::string();
 }
 
 void CSVParse::CSVParseLine(std::vector<std::string>& fields, const std::string& line, char separator) {

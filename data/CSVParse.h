@@ -1,9 +1,10 @@
 #pragma once
-// Reads one comma-separated table into rows of column name -> field text and walks
-// them with a cursor. The first line names the columns.
+// Reads one comma-separated table into rows of fields and walks them with a cursor.
+// The first line names the columns; a column is found by name through one index per file.
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CSVParse {
@@ -26,6 +27,7 @@ public:
 
 private:
     int32_t cursor_ = -1;
-    std::vector<std::map<std::string, std::string>> rows_;
+    std::vector<std::vector<std::string>> rows_;   // each cut to the header's width
     std::vector<std::string> header_;
+    std::map<std::string, size_t, std::less<>> columns_;   // the first of two equal names wins
 };
