@@ -2,7 +2,6 @@
 // scene reached is saved as a PNG (kept under the build directory for a look), and the title
 // and loading scenes are checked at chosen pixels.
 #include <cstdlib>
-#include <map>
 
 #include "app/SceneShots.h"
 #include "e2e_support.h"
@@ -45,8 +44,9 @@ protected:
 
     void SetUp() override {
         Session::SetUp();
-        static std::map<int, engine::OffscreenGlContext*> contexts;   // kept to the end of the run
-        auto& context = contexts[GetParam().width];
+        // Kept to the end of the run, in storage that outlives the exit handlers.
+        static engine::OffscreenGlContext* contexts[2] = {nullptr, nullptr};
+        auto& context = contexts[GetParam().width == 1280 ? 1 : 0];
         if (!context) context = engine::OffscreenGlContext::create(GetParam().width, GetParam().height).release();
         ASSERT_NE(context, nullptr) << "offscreen GL context";
         context->makeCurrent();
