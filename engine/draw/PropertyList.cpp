@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -70,6 +71,16 @@ bool parseNode(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std::s
     return true;
 }
 
+// Numbers from a file may be anything; converting one outside the target range
+// is undefined, so saturate (NaN reads 0).
+template <typename T>
+T saturate(double d) {
+    if (!(d == d)) return 0;
+    if (d <= double(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (d >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return T(d);
+}
+
 // Numbers of "{a,b}" or "{{a,b},{c,d}}" in order; braces and spaces are separators.
 std::vector<float> numbersOf(const std::string& s) {
     std::vector<float> out;
@@ -121,7 +132,7 @@ PlistValue PlistValue::boolean(bool b) {
 std::string PlistValue::asString() const {
     switch (type_) {
     case Type::String: case Type::Date: case Type::Data: return text_;
-    case Type::Integer: return std::to_string((long long)number_);
+    case Type::Integer: return std::to_string(saturate<long long>(number_));
     case Type::Real: return std::to_string(number_);
     case Type::Bool: return bool_ ? "true" : "false";
     default: return {};
@@ -137,7 +148,7 @@ double PlistValue::asDouble() const {
     }
 }
 
-int PlistValue::asInt() const { return int(asDouble()); }
+int PlistValue::asInt() const { return saturate<int>(asDouble()); }
 
 bool PlistValue::asBool() const {
     switch (type_) {

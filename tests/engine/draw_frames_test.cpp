@@ -1,3 +1,4 @@
+#include <limits>
 #include "draw_support.h"
 #include "engine/AnimationCache.h"
 #include "engine/PropertyList.h"
@@ -197,6 +198,15 @@ TEST(PropertyListTest, ReadsValuesAndRejectsMalformedInput) {
     EXPECT_TRUE((*v)["c"].isDict());
     EXPECT_TRUE((*v)["missing"]["deeper"].isNull());
     EXPECT_TRUE((*v)["b"][99].isNull());
+
+    // Out-of-range numbers saturate instead of wrapping.
+    auto big = parsePlist("<plist><array><real>1e300</real><real>-1e300</real><string>nan</string>"
+                          "<integer>99999999999999999999</integer></array></plist>");
+    ASSERT_TRUE(big);
+    EXPECT_EQ((*big)[0].asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ((*big)[1].asInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ((*big)[2].asInt(), 0);
+    EXPECT_EQ((*big)[3].asString(), std::to_string(std::numeric_limits<long long>::max()));
 
     const char* bad[] = {"", "<plist>", "<plist><dict><string>no key</string></dict></plist>",
                          "<plist><dict><key>k</key></dict></plist>", "<plist><blob/></plist>"};
