@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataDispatcher.h"
+#include "data/Saturate.h"
 #include "engine/Log.h"
 #include "scenes/town/FileOp.h"
 
@@ -257,7 +258,7 @@ std::map<int, tagItemData> UserLocalData::GetPetEquip(int petUid, std::map<int, 
 
 void UserLocalData::addMapData(std::map<unsigned, int32_t>& map, unsigned key, int32_t n) {
     auto [it, inserted] = map.emplace(key, n);
-    if (!inserted) it->second += n;
+    if (!inserted) it->second = saturateInt32(int64_t(it->second) + n);
 }
 
 tagProtocolActiveSWResult UserLocalData::getactiveSWData(int id) const {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/DataDispatcher.h"
+#include "data/Saturate.h"
 #include "data/UserLocalData.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
@@ -31,7 +32,7 @@ bool sameLocalDay(int64_t a, int64_t b) {
     return ma.tm_year == mb.tm_year && ma.tm_mon == mb.tm_mon && ma.tm_mday == mb.tm_mday;
 }
 
-int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t saturate(int64_t v) { return saturateInt32(v); }
 
 const tagUserChapter* findChapter(const std::map<unsigned, tagUserChapter>& m, int id) {
     auto it = m.find(static_cast<unsigned>(id));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/DataDispatcher.h"
+#include "data/Saturate.h"
 #include "data/UserLocalData.h"
 #include "net/ResultObjects.h"
 #include "net/messages/MessageSupport.h"
@@ -206,7 +207,7 @@ void onItemChanged(NetDispatcher& net, const ReplyFrame& frame) {
     UserLocalData& u = userLocalData;
     tagUserItem* owned = u.GetUserItemById(item.id);
     if (!owned) return;
-    int change = item.amount - owned->amount;
+    int change = saturateInt32(int64_t(item.amount) - owned->amount);
     *owned = item;
     if (change > 0) {
         if (const tagItemData* row = dataDispatcher.GetItems(item.itemId)) {
@@ -228,7 +229,7 @@ void onItemRemoved(NetDispatcher& net, const ReplyFrame& frame) {
     int amount = in.i32(6);
     if (!in.ok()) return messages::dropShort(frame);
     int itemId = userLocalData.removeUserItem(uid);
-    if (dataDispatcher.GetItems(itemId)) userLocalData.changeTaskItem(itemId, -amount, 0);
+    if (dataDispatcher.GetItems(itemId)) userLocalData.changeTaskItem(itemId, saturateInt32(-int64_t(amount)), 0);
     net.removedItemIds.push_back(itemId);
 }
 
