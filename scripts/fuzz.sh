@@ -5,6 +5,7 @@
 # build/fuzz/crashes/<target>/.
 #   FUZZ_SECONDS  time per target (default 20)
 #   FUZZ_BUILD    build directory (default build/fuzz)
+#   FUZZ_SEED     libFuzzer seed (default 1, so CI runs repeat)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -29,7 +30,7 @@ for exe in "$BUILD"/fuzz/fuzz_*; do
   mkdir -p "$work" "$crashes"
   echo "== $name (${SECONDS_PER_TARGET}s)"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$exe" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      "$exe" -seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$crashes/" -print_final_stats=0 "$work" "$seeds" >"$BUILD/$name.log" 2>&1; then
     tail -n 60 "$BUILD/$name.log"
     failed+=("$name")
