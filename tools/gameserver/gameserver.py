@@ -400,6 +400,10 @@ class Server:
                     await self.deliver(writer, self.named_push("kick"))
         except (asyncio.IncompleteReadError, ConnectionError, OSError):
             pass
+        except asyncio.CancelledError:
+            # The server is stopping; ending quietly keeps asyncio from
+            # printing the cancellation as an unhandled error.
+            pass
         finally:
             for t in timers:
                 t.cancel()
