@@ -118,7 +118,7 @@ std::string FileOp::unescapeField(std::string_view field) {
     return out;
 }
 
-bool FileOp::writeAtomically(const std::string& path, const std::string& data) {
+bool FileOp::writeAtomically(const std::string& path, const std::string& data, bool durable) {
     std::string tmp = path + ".tmp." + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
@@ -137,7 +137,7 @@ bool FileOp::writeAtomically(const std::string& path, const std::string& data) {
             left -= static_cast<std::size_t>(w);
         }
     }
-    if (ok) ok = ::fsync(fd) == 0;
+    if (ok && durable) ok = ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -218,7 +218,9 @@ bool FileOp::writeUserFriendRecommend(const std::map<unsigned, tagUserFriend>& f
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
     std::string text(printer.CStr(), printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0);
-    return writeAtomically(friendCacheFilePath(), text);
+    // Written on the main thread while replies drain. The rename still replaces the file
+    // whole; after a power cut the server refills a lost cache, so no flush to the disk.
+    return writeAtomically(friendCacheFilePath(), text, false);
 }
 
 bool FileOp::readUserFriendRecommend(std::map<unsigned, tagUserFriend>& friends, int64_t& cd,

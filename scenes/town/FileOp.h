@@ -53,6 +53,7 @@ public:
     static std::string escapeField(std::string_view field);
     static std::string unescapeField(std::string_view field);
 
-    // Temporary file in the same directory, then rename; owner-only permissions.
-    static bool writeAtomically(const std::string& path, const std::string& data);
+    // Temporary file in the same directory, then rename; owner-only permissions. durable
+    // also flushes the data to the disk before the rename (slow: milliseconds).
+    static bool writeAtomically(const std::string& path, const std::string& data, bool durable = true);
 };
