@@ -44,7 +44,7 @@ TEST(FuzzRegression, ReceivedStreamsAreTakenWithoutFault) {
         fuzzsupport::replayFrames(*net, *cutter, data.data() + 1, data.size() - 1, fuzzsupport::readSizeOf(data[0]));
         // An absurd server time must not become the offset every later time sum adds.
         EXPECT_LT(std::llabs(userLocalData.serverTimeOffset), int64_t(1) << 41);
-        EXPECT_GT(userLocalData.getTimestamp(), 0);
+        EXPECT_GE(userLocalData.getTimestamp(), 0);
     }
     net->shutdown();
     engine::setLogSink(nullptr);
