@@ -56,18 +56,19 @@ bool parseSpec(std::string_view f, size_t pos, Spec& spec, size_t& end) {
     }
 }
 
-// fmt holds exactly one conversion, built by head() from a checked spec.
-std::string printfOne(const std::string& fmt, ...) {
+// fmt holds exactly one conversion, built by head() from a checked spec. It is a plain
+// pointer since va_start on a reference parameter is undefined.
+std::string printfOne(const char* fmt, ...) {
     char small[512];
     va_list ap;
     va_start(ap, fmt);
-    int n = std::vsnprintf(small, sizeof small, fmt.c_str(), ap);
+    int n = std::vsnprintf(small, sizeof small, fmt, ap);
     va_end(ap);
     if (n < 0) return std::string();
     if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
     std::vector<char> big(static_cast<size_t>(n) + 1);
     va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt.c_str(), ap);
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
     va_end(ap);
     return std::string(big.data(), static_cast<size_t>(n));
 }
@@ -94,21 +95,21 @@ bool fill(const Spec& s, const FormatArg& a, std::string& out) {
     switch (s.conversion) {
     case 'd': case 'i':
         if (!integer) return false;
-        if (a.kind() == K::Unsigned) out += printfOne(head(s) + "llu", static_cast<unsigned long long>(a.asUnsigned()));
-        else out += printfOne(head(s) + "lld", static_cast<long long>(a.asSigned()));
+        if (a.kind() == K::Unsigned) out += printfOne((head(s) + "llu").c_str(), static_cast<unsigned long long>(a.asUnsigned()));
+        else out += printfOne((head(s) + "lld").c_str(), static_cast<long long>(a.asSigned()));
         return true;
     case 'u': case 'o': case 'x': case 'X':
         if (!integer) return false;
-        out += printfOne(head(s) + "ll" + s.conversion, asUnsignedBits(a));
+        out += printfOne((head(s) + "ll" + s.conversion).c_str(), asUnsignedBits(a));
         return true;
     case 'c':
         if (!integer) return false;
-        out += printfOne(head(s) + "c", static_cast<int>(static_cast<unsigned char>(asUnsignedBits(a) & 0xFF)));
+        out += printfOne((head(s) + "c").c_str(), static_cast<int>(static_cast<unsigned char>(asUnsignedBits(a) & 0xFF)));
         return true;
     case 's': {
         if (a.kind() != K::Text) return false;
         const std::string text(a.text());
-        out += printfOne(head(s) + "s", text.c_str());
+        out += printfOne((head(s) + "s").c_str(), text.c_str());
         return true;
     }
     default: {   // floating conversions take any number
@@ -117,7 +118,7 @@ bool fill(const Spec& s, const FormatArg& a, std::string& out) {
         else if (a.kind() == K::Signed) d = static_cast<double>(a.asSigned());
         else if (a.kind() == K::Unsigned) d = static_cast<double>(a.asUnsigned());
         else return false;
-        out += printfOne(head(s) + s.conversion, d);
+        out += printfOne((head(s) + s.conversion).c_str(), d);
         return true;
     }
     }
