@@ -414,9 +414,10 @@ void UserLocalData::getItemLevel(int64_t exp, int itemUid, tagItemAttributeValue
             float n = static_cast<float>(std::min(maxLevel, std::max(out.level - 1, 0)));
             out.attributeType1 = row->AttributeType1;
             out.attributeType2 = row->AttributeType2;
-            out.value1 = static_cast<int32_t>(n * row->AttributeGrowUp1 + row->AttributeValue1);
-            out.value2 = static_cast<int32_t>(n * row->AttributeGrowUp2 + row->AttributeValue2);
-            out.growValue1 = static_cast<int32_t>(n * row->AttributeGrowUp1);
+            // Table floats may be anything; the shown values clamp rather than overflow.
+            out.value1 = saturateRealToInt32(double(n) * row->AttributeGrowUp1 + row->AttributeValue1);
+            out.value2 = saturateRealToInt32(double(n) * row->AttributeGrowUp2 + row->AttributeValue2);
+            out.growValue1 = saturateRealToInt32(double(n) * row->AttributeGrowUp1);
         }
 }
 
@@ -494,19 +495,19 @@ void UserLocalData::getFuseExp(const std::vector<tagUserPet*>& materials, tagFus
         if (!pet) continue;
         const tagPetData* row = dataDispatcher.GetPetData(pet->petId);
         if (!row) {
-            out.experience += pet->experience;
-            out.elementExperience += pet->elementExperience;
+            out.experience = saturatingAdd(out.experience, pet->experience);
+            out.elementExperience = saturatingAdd(out.elementExperience, pet->elementExperience);
             continue;
         }
-        int64_t exp = pet->experience + row->BeFuseExperience;
+        int64_t exp = saturatingAdd(pet->experience, row->BeFuseExperience);
         int64_t elementExp = static_cast<int64_t>(pet->elementExperience) + row->BeFuseElementExperience;
         if (row->ElementID != element * 100) {  // another element gives half
             exp /= 2;
             elementExp /= 2;
         }
-        out.experience += exp;
-        out.elementExperience += elementExp;
-        out.gold += dataDispatcher.getFuseGold(row->GrowUpType);
+        out.experience = saturatingAdd(out.experience, exp);
+        out.elementExperience = saturatingAdd(out.elementExperience, elementExp);
+        out.gold = saturatingAdd(out.gold, dataDispatcher.getFuseGold(row->GrowUpType));
     }
 }
 
@@ -518,7 +519,7 @@ void UserLocalData::getItemExp(const std::vector<tagUserItem*>& items, tagItemEx
         const tagItemData* row = dataDispatcher.GetItems(item->itemId);
         int64_t exp = static_cast<int64_t>(item->experience) + (row ? row->BeSwallowedExperience : 0);
         perItem.push_back(exp);
-        out.experience += exp;
-        if (row) out.gold += dataDispatcher.getStrengthenGold(row->Quality);
+        out.experience = saturatingAdd(out.experience, exp);
+        if (row) out.gold = saturatingAdd(out.gold, dataDispatcher.getStrengthenGold(row->Quality));
     }
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "user_fixture.h"
 
 using namespace usertest;
@@ -74,6 +76,28 @@ TEST_F(UserStateTest, ItemLevelFromExperience) {
     EXPECT_EQ(out.growValue1, 7);   // 7.5 truncated
     EXPECT_EQ(out.attributeType2, 7);
     EXPECT_EQ(out.value2, 1);       // 0.75 + 0.5
+}
+
+TEST_F(UserStateTest, ItemAttributesFromOutOfRangeTableNumbersClamp) {
+    itemLevels();
+    struct Case { float value, grow; int32_t shown, grown; };
+    const Case cases[] = {
+        {10.0f, 1e30f, INT32_MAX, INT32_MAX},
+        {-3e9f, 0.0f, INT32_MIN, 0},
+        {-INFINITY, 1.0f, INT32_MIN, 3},
+        {NAN, NAN, 0, 0},
+    };
+    tagItemData& row = addItem(700, 1);
+    tagUserItem item{1, 700};
+    user.vUserItem.push_back(item);
+    for (const auto& c : cases) {
+        row.AttributeValue1 = c.value;
+        row.AttributeGrowUp1 = c.grow;
+        tagItemAttributeValue out;
+        user.getItemLevel(600, 1, out, 5);  // level 4: n = 3
+        EXPECT_EQ(out.value1, c.shown) << c.value << " + 3 * " << c.grow;
+        EXPECT_EQ(out.growValue1, c.grown) << c.grow;
+    }
 }
 
 TEST_F(UserStateTest, ItemLevelSurvivesGapsAndEmptyTables) {
@@ -185,4 +209,12 @@ TEST_F(UserStateTest, FusionAndStrengtheningPreviews) {
     EXPECT_EQ(per, (std::vector<int64_t>{45, 45, 9}));
     EXPECT_EQ(items.experience, 99);
     EXPECT_EQ(items.gold, 60);
+
+    // Pet experience is a wire int64: sums at the end of the range stay there.
+    a.experience = INT64_MAX - 10;
+    user.getFuseExp({&a, &a}, fuse, 5);
+    EXPECT_EQ(fuse.experience, INT64_MAX);
+    b.experience = INT64_MIN + 1;
+    user.getFuseExp({&b, &b}, fuse, 5);
+    EXPECT_EQ(fuse.experience, INT64_MIN);
 }
