@@ -2,6 +2,7 @@
 // summoning and its prices, the pet atlas and the level, atlas and star rankings.
 #include <algorithm>
 
+#include "data/Saturate.h"
 #include "data/UserLocalData.h"
 #include "net/ResultObjects.h"
 #include "net/messages/EventMessageSupport.h"
@@ -44,7 +45,7 @@ void onArenaBattle(NetDispatcher&, const ReplyFrame& frame) {
     WireReader in = frame.reader();
     int16_t status = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
-    if (status == 0 || status == 1) userLocalData.arenaCooldownEnd = userLocalData.arenaTime + kArenaCooldown;
+    if (status == 0 || status == 1) userLocalData.arenaCooldownEnd = saturatingAdd(userLocalData.arenaTime, kArenaCooldown);
     post("NOTIFICATIONUSERARENABATTLERESULT", status);
 }
 

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/Saturate.h"
 #include "data/UserLocalData.h"
 #include "engine/Log.h"
 #include "net/messages/MessageSupport.h"
@@ -165,7 +166,7 @@ void onAuthenticate(NetDispatcher&, const ReplyFrame& frame) {
     u.lastLevel = u.level;
     u.checkOpenLevel(u.level);
     u.guideState = 1;
-    if (u.arenaTime != 0) u.arenaCooldownEnd = u.arenaTime + 600;
+    if (u.arenaTime != 0) u.arenaCooldownEnd = saturatingAdd(u.arenaTime, 600);   // the stamp is a wire int64
     post(kAuthPass);
 }
 

@@ -120,6 +120,10 @@ TEST_F(ArenaMessages, FightResultSetsTheCooldownOnlyForAFightThatTookPlace) {
     }
     EXPECT_EQ(rec.count("NOTIFICATIONUSERARENABATTLERESULT"), 4u);
     EXPECT_EQ(posted().back().second, 1);
+    // The stamp is a wire int64: one at the end of the range stays there instead of wrapping.
+    userLocalData.arenaTime = INT64_MAX - 5;
+    feed(Msg(20521, 4).i16(2, 0));
+    EXPECT_EQ(userLocalData.arenaCooldownEnd, INT64_MAX);
 }
 
 TEST_F(ArenaMessages, OpponentRecordReplacesTheOldName) {

@@ -82,6 +82,9 @@ TEST_F(LoginMessages, LoginResultStoresTheRecordOrRefuses) {
         {"no arena stamp leaves the cooldown", login(0),
          {{"NOTIFICATIONAUTHENTICATEPASS", 0}},
          [] { EXPECT_EQ(userLocalData.arenaCooldownEnd, 77); }},
+        {"an arena stamp at the end of the range does not wrap", login(0).i64(kArenaTime, INT64_MAX - 1),
+         {{"NOTIFICATIONAUTHENTICATEPASS", 0}},
+         [] { EXPECT_EQ(userLocalData.arenaCooldownEnd, INT64_MAX); }},
         {"refused", login(-1), {{"NOTIFICATIONAUTHENTICATENOPASS", 0}},
          [] {
              EXPECT_EQ(userLocalData.gold, 0);
