@@ -1,5 +1,9 @@
 #include "engine/UserDefault.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -72,8 +76,14 @@ bool UserDefault::getBoolForKey(const std::string& key, bool fallback) {
 
 int UserDefault::getIntegerForKey(const std::string& key, int fallback) {
     const auto* v = find(key);
-    if (v && v->is_number_integer()) return v->get<int>();
-    if (v && v->is_number()) return static_cast<int>(v->get<double>());
+    // The file may have been edited: out-of-range numbers clamp (a wide double cast is undefined).
+    if (v && v->is_number_unsigned()) return static_cast<int>(std::min<uint64_t>(v->get<uint64_t>(), INT_MAX));
+    if (v && v->is_number_integer()) return static_cast<int>(std::clamp<int64_t>(v->get<int64_t>(), INT_MIN, INT_MAX));
+    if (v && v->is_number()) {
+        double d = v->get<double>();
+        if (std::isnan(d)) return fallback;
+        return d <= INT_MIN ? INT_MIN : d >= INT_MAX ? INT_MAX : static_cast<int>(d);
+    }
     return fallback;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -73,6 +74,19 @@ TEST_F(FilesTest, SettingsPersistAndTypesDoNotMix) {
     EXPECT_EQ(ud.getBoolForKey("s", true), true) << "a string is not a boolean";
     ud.removeKey("n");
     EXPECT_FALSE(ud.hasKey("n"));
+}
+
+TEST_F(FilesTest, EditedSettingsNumbersOutOfRangeClamp) {
+    UserDefault& ud = UserDefault::instance();
+    files.writeFile(ud.filePath(), R"({"big": 1e300, "small": -1e300, "wide": 99999999999, "huge": 18446744073709551615,
+                                      "low": -99999999999, "half": 7.9})");
+    ud.reload();
+    EXPECT_EQ(ud.getIntegerForKey("big"), INT_MAX);
+    EXPECT_EQ(ud.getIntegerForKey("small"), INT_MIN);
+    EXPECT_EQ(ud.getIntegerForKey("wide"), INT_MAX);
+    EXPECT_EQ(ud.getIntegerForKey("huge"), INT_MAX);
+    EXPECT_EQ(ud.getIntegerForKey("low"), INT_MIN);
+    EXPECT_EQ(ud.getIntegerForKey("half"), 7);
 }
 
 TEST_F(FilesTest, DamagedSettingsFileStartsEmpty) {
