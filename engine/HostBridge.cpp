@@ -144,6 +144,17 @@ private:
 
 std::string noticePageText(const std::string& html) { return pageText(html); }
 
+namespace {
+Rect noticeRectInScene(int x, int y, int w, int h) {
+    // Window pixels, lower-left corner, y up from the window's bottom edge (GL's way round,
+    // which is how the phone's activity takes them); the scene works in design units.
+    const View& view = Director::instance().view();
+    const float sx = view.getScaleX() > 0 ? view.getScaleX() : 1, sy = view.getScaleY() > 0 ? view.getScaleY() : 1;
+    const Vec2 corner = view.frameToDesign(float(x), view.getFrameSize().height - float(y));
+    return Rect(corner.x, corner.y, float(w) / sx, float(h) / sy);
+}
+}  // namespace
+
 DesktopHost::DesktopHost(PageFetcher fetcher) : fetcher_(std::move(fetcher)), alive_(std::make_shared<bool>(true)) {}
 
 DesktopHost::~DesktopHost() { *alive_ = false; }
@@ -188,7 +199,7 @@ void DesktopHost::showNotice(int x, int y, int w, int h, const std::string& url)
     removeNotice();  // one web view at a time
     Scene* scene = Director::instance().getRunningScene();
     if (!scene || w <= 0 || h <= 0) return;
-    NoticePanel* panel = NoticePanel::create(Rect(x, y, w, h));
+    NoticePanel* panel = NoticePanel::create(noticeRectInScene(x, y, w, h));
     if (!panel) return;
     scene->addChild(panel, 100000, kNoticeTag);
     panel->setText("...");

@@ -74,7 +74,9 @@ std::string noticePageText(const std::string& html);
 // - "logout" logs out; "exit_game" ends the director.
 // - "returnActivity" hands back the activity; on it "FunShowNoticeUrlInfo"
 //   (x, y, w, h, url) shows the page's text in a panel over that rectangle of
-//   the running scene, and "ToRemoveNoticeUrl" removes the panel.
+//   the window (pixels, (x, y) the lower-left corner counted up from the
+//   window's lower-left, as the phone's activity takes them), and
+//   "ToRemoveNoticeUrl" removes the panel.
 class DesktopHost : public Host {
 public:
     explicit DesktopHost(PageFetcher fetcher = defaultPageFetcher());
