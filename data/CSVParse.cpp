@@ -1,105 +1,231 @@
 #include "data/CSVParse.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
-void CSVParse::initWidthFile(const char* fileName) {
-    rows_.clear();
+namespace {
+
+// The whole file in one read of its size; nullopt (and the engine's log line) when unreadable.
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::optional<std::string> result;
+    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string data(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, '\0');
+        size_t got = 0;
+        bool failed = false;
+        for (;;) {
+            if (got == data.size()) data.resize(data.size() + 4096);   // the file grew since fstat
+            ssize_t n = ::read(fd, &data[got], data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (!failed) {
+            data.resize(got);
+            result = std::move(data);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (!result) engine::log("FileUtils: cannot read \"%s\"", path.c_str());
+    return result;
+}
+
+std::string_view trimSpaces(std::string_view s) {
+    size_t first = 0, last = s.size();
+    while (first < last && s[first] == ' ') ++first;
+    while (last > first && s[last - 1] == ' ') --last;
+    return s.substr(first, last - first);
+}
+
+}  // namespace
+
+void CSVParse::reset() {
+    cursor_ = -1;
+    text_.clear();
+    lines_.clear();
     header_.clear();
     columns_.clear();
-    cursor_ = -1;
+    fields_.clear();
+}
+
+CSVParse::CSVParse(const CSVParse& other)
+    : cursor_(other.cursor_), text_(other.text_), lines_(other.lines_), header_(other.header_),
+      columns_(other.columns_) {
+    cutCurrentRow();
+}
+
+CSVParse::CSVParse(CSVParse&& other) noexcept
+    : cursor_(other.cursor_), text_(std::move(other.text_)), lines_(std::move(other.lines_)),
+      header_(std::move(other.header_)), columns_(std::move(other.columns_)) {
+    other.reset();
+    cutCurrentRow();
+}
+
+CSVParse& CSVParse::operator=(const CSVParse& other) {
+    if (this != &other) *this = CSVParse(other);
+    return *this;
+}
+
+CSVParse& CSVParse::operator=(CSVParse&& other) noexcept {
+    if (this != &other) {
+        cursor_ = other.cursor_;
+        text_ = std::move(other.text_);
+        lines_ = std::move(other.lines_);
+        header_ = std::move(other.header_);
+        columns_ = std::move(other.columns_);
+        other.reset();
+        cutCurrentRow();
+    }
+    return *this;
+}
+
+void CSVParse::initWidthFile(const char* fileName) {
+    reset();
     if (!fileName) return;
-    auto& files = engine::FileUtils::instance();
-    std::string path = files.fullPathForFilename(fileName);
-    auto data = files.getFileData(path);
-    initWithText(data ? *data : std::string());
+    std::optional<std::string> data = readWholeFile(engine::FileUtils::instance().fullPathForFilename(fileName));
+    if (data) takeText(std::move(*data));
 }
 
 void CSVParse::initWithText(const std::string& content) {
-    rows_.clear();
-    header_.clear();
-    columns_.clear();
-    cursor_ = -1;
+    reset();
+    takeText(content);
+}
 
+void CSVParse::takeText(std::string text) {
     // The text ends at the first NUL byte.
-    std::string text = content.substr(0, content.find('\0'));
+    size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    text_ = std::move(text);
+
     // A byte-order mark would otherwise become part of the first column's name.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-
-    std::vector<std::string> fields;
+    size_t pos = text_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const size_t n = text_.size();
+    const char* data = text_.data();
     bool haveHeader = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+    while (pos < n) {
+        const void* hit = std::memchr(data + pos, '\n', n - pos);
         // The last line counts even without a line end.
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-
-        CSVParseLine(fields, line, ',');
+        size_t end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : n;
         if (!haveHeader) {
-            header_ = fields;
-            for (size_t j = 0; j < header_.size(); ++j) columns_.emplace(header_[j], j);
             haveHeader = true;
-            continue;
+            std::vector<std::string_view> names;
+            cutLine(std::string_view(data + pos, end - pos), ',', npos, names, unquoted_);
+            header_.assign(names.begin(), names.end());
+            for (size_t j = 0; j < header_.size(); ++j) columns_.emplace(header_[j], j);
+        } else {
+            lines_.push_back(Line{pos, end - pos});
         }
-        if (fields.size() > header_.size()) fields.resize(header_.size());
-        rows_.push_back(std::move(fields));
-        fields = std::vector<std::string>();
+        pos = end + 1;
     }
+    fields_.reserve(header_.size());
 }
 
 bool CSVParse::Next() {
     if (cursor_ < INT32_MAX) ++cursor_;
-    return static_cast<uint32_t>(cursor_) < rows_.size();
+    cutCurrentRow();
+    return static_cast<uint32_t>(cursor_) < lines_.size();
+}
+
+void CSVParse::cutCurrentRow() {
+    fields_.clear();
+    if (cursor_ < 0 || static_cast<size_t>(cursor_) >= lines_.size()) return;
+    const Line& line = lines_[static_cast<size_t>(cursor_)];
+    cutLine(std::string_view(text_.data() + line.begin, line.size), ',', header_.size(), fields_, unquoted_);
+}
+
+size_t CSVParse::column(std::string_view name) const {
+    auto it = columns_.find(name);
+    return it == columns_.end() ? npos : it->second;
 }
 
 std::string CSVParse::Read(const char* column) const {
-    if (!column || cursor_ < 0 || static_cast<size_t>(cursor_) >= rows_.size()) return std::string();
-    auto it = columns_.find(std::string_view(column));
-    if (it == columns_.end()) return std::string();
-    const auto& row = rows_[static_cast<size_t>(cursor_)];
-    return it->second < row.size() ? row[it->second] : std::string();
+    if (!column || cursor_ < 0 || static_cast<size_t>(cursor_) >= lines_.size()) return std::string();
+    return std::string(field(this->column(column)));
+}
+
+void CSVParse::cutLine(std::string_view line, char separator, size_t limit, std::vector<std::string_view>& fields,
+                       std::string& scratch) {
+    fields.clear();
+    scratch.clear();
+    if (line.empty() || limit == 0) return;
+    // Unquoted output never outgrows the line, so views into scratch stay valid.
+    if (scratch.capacity() < line.size()) scratch.reserve(line.size());
+
+    const char* p = line.data();
+    const size_t n = line.size();
+    size_t i = 0;
+    for (;;) {
+        bool lineEnds = false;
+        if (i < n && p[i] == '"') {
+            // A quote opening a field: the field is built in scratch.
+            const size_t start = scratch.size();
+            bool quoted = true;
+            for (++i; i < n; ++i) {
+                const char c = p[i];
+                if (c == '\0') {
+                    lineEnds = true;
+                    break;
+                }
+                if (quoted) {
+                    if (c == '"') {
+                        if (i + 1 < n && p[i + 1] == '"') {
+                            scratch += '"';
+                            ++i;
+                        } else {
+                            quoted = false;
+                        }
+                    } else {
+                        scratch += c;
+                    }
+                    continue;
+                }
+                if (c == '"' && scratch.size() == start) {
+                    quoted = true;
+                } else if (c == separator) {
+                    break;
+                } else if (c == '\r' || c == '\n') {
+                    lineEnds = true;
+                    break;
+                } else {
+                    scratch += c;
+                }
+            }
+            fields.push_back(trimSpaces(std::string_view(scratch).substr(start)));
+        } else {
+            // Plain field: a view into the line up to its end.
+            const size_t start = i;
+            for (; i < n; ++i) {
+                const char c = p[i];
+                if (c == '\0' || c == '\r' || c == '\n') {
+                    if (c == separator && c != '\0') break;   // a separator is checked before a line end
+                    lineEnds = true;
+                    break;
+                }
+                if (c == separator) break;
+            }
+            fields.push_back(trimSpaces(std::string_view(p + start, i - start)));
+        }
+        if (lineEnds || i >= n || fields.size() >= limit) return;
+        ++i;   // past the separator
+    }
 }
 
 void CSVParse::CSVParseLine(std::vector<std::string>& fields, const std::string& line, char separator) {
-    fields.clear();
-    if (line.empty()) return;
-
-    std::string field;
-    bool quoted = false;
-    const size_t n = line.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = line[i];
-        if (c == '\0') break;
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < n && line[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"' && field.empty()) {
-            quoted = true;
-        } else if (c == separator) {
-            Trim(field);
-            fields.push_back(field);
-            field.clear();
-        } else if (c == '\r' || c == '\n') {
-            break;
-        } else {
-            field += c;
-        }
-    }
-    Trim(field);
-    fields.push_back(field);
+    std::vector<std::string_view> views;
+    std::string scratch;
+    cutLine(line, separator, npos, views, scratch);
+    fields.assign(views.begin(), views.end());
 }
 
 void CSVParse::Trim(std::string& field) {

@@ -1,7 +1,7 @@
 // The load sequence, the text tables, the load list and the icon sheets.
 #include "data/DataDispatcher.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -18,31 +18,79 @@
 
 namespace tablecell {
 
-int64_t toInt64(const std::string& cell) {
-    errno = 0;
-    long long v = std::strtoll(cell.c_str(), nullptr, 10);   // saturates on overflow
-    return static_cast<int64_t>(v);
+namespace {
+// isspace in the C locale, as strtoll and strtod skip it.
+bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// strtod on a terminated copy: the rare cells the fast path leaves alone.
+double strtodCopy(std::string_view cell) {
+    std::string copy(cell);
+    return std::strtod(copy.c_str(), nullptr);
 }
 
-int toInt(const std::string& cell) {
+// strtod's result for a cell, without a copy for plain decimal numbers.
+double toDouble(std::string_view cell) {
+    size_t i = 0;
+    while (i < cell.size() && isCSpace(cell[i])) ++i;
+    std::string_view rest = cell.substr(i);
+    if (rest.empty()) return 0;
+    if (rest[0] == '+') {
+        // from_chars takes no plus sign; "+-1" is no number at all.
+        if (rest.size() > 1 && rest[1] == '-') return 0;
+        rest.remove_prefix(1);
+    }
+    const size_t digits = !rest.empty() && rest[0] == '-' ? 1 : 0;
+    // Hexadecimal needs strtod's own reading.
+    if (rest.size() > digits + 1 && rest[digits] == '0' && (rest[digits + 1] == 'x' || rest[digits + 1] == 'X'))
+        return strtodCopy(cell);
+    double d = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), d);
+    (void)end;
+    if (ec == std::errc()) return d;
+    return strtodCopy(cell);   // out of range or no number: strtod decides
+}
+}  // namespace
+
+int64_t toInt64(std::string_view cell) {
+    // strtoll base 10: white space, a sign, digits; out of range saturates.
+    size_t i = 0;
+    const size_t n = cell.size();
+    while (i < n && isCSpace(cell[i])) ++i;
+    bool negative = false;
+    if (i < n && (cell[i] == '+' || cell[i] == '-')) negative = cell[i++] == '-';
+    const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+    uint64_t v = 0;
+    bool over = false;
+    for (; i < n && cell[i] >= '0' && cell[i] <= '9'; ++i) {
+        const uint64_t digit = static_cast<uint64_t>(cell[i] - '0');
+        if (over) continue;
+        if (v > (limit - digit) / 10) over = true;
+        else v = v * 10 + digit;
+    }
+    if (over) v = limit;
+    return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+}
+
+int toInt(std::string_view cell) {
     return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(toInt64(cell))));
 }
 
-uint16_t toU16(const std::string& cell) { return static_cast<uint16_t>(static_cast<uint32_t>(toInt(cell))); }
+uint16_t toU16(std::string_view cell) { return static_cast<uint16_t>(static_cast<uint32_t>(toInt(cell))); }
 
-int16_t toI16(const std::string& cell) { return static_cast<int16_t>(toU16(cell)); }
+int16_t toI16(std::string_view cell) { return static_cast<int16_t>(toU16(cell)); }
 
-float toFloat(const std::string& cell) {
-    double d = std::strtod(cell.c_str(), nullptr);
+float toFloat(std::string_view cell) {
+    double d = toDouble(cell);
     if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
     if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
     if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
 
-engine::Vec2 toPoint(const std::string& cell) {
-    std::vector<std::string> parts;
-    CSVParse::CSVParseLine(parts, cell, ';');
+engine::Vec2 toPoint(std::string_view cell) {
+    std::vector<std::string_view> parts;
+    std::string scratch;
+    CSVParse::cutLine(cell, ';', 2, parts, scratch);
     if (parts.size() < 2) return engine::Vec2(0, 0);
     return engine::Vec2(static_cast<float>(toInt(parts[0])), static_cast<float>(toInt(parts[1])));
 }
@@ -110,12 +158,18 @@ void DataDispatcher::LoadStringData() {
     stringTable.clear();
     englishStringTable.clear();
     csv.Before();
+    Row row(csv);
+    // Keys past the last one go in at the end: the file is mostly in key order.
+    auto insert = [](std::map<int, std::string>& table, int key, std::string_view text) {
+        if (table.empty() || table.rbegin()->first < key) table.emplace_hint(table.end(), key, text);
+        else table.emplace(key, text);
+    };
     while (csv.Next()) {
-        Row row(csv);
+        row.nextRow();
         int key = row.i("ID");
-        stringTable.emplace(key, row.s("SimplifiedChinese"));
-        std::string english = row.s("English");
-        if (!english.empty()) englishStringTable.emplace(key, english);
+        insert(stringTable, key, row.cell("SimplifiedChinese"));
+        std::string_view english = row.cell("English");
+        if (!english.empty()) insert(englishStringTable, key, english);
     }
     struct Range { std::vector<std::string>* list; int first, last; };
     const Range ranges[] = {

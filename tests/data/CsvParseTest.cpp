@@ -45,6 +45,62 @@ TEST(CsvLine, PointCellsSplitAtSemicolon) {
     EXPECT_EQ(split("a,b", ';'), (Fields{"a,b"}));
 }
 
+// The rules above as one plain character loop, to hold the reader's faster cutting against.
+Fields referenceSplit(const std::string& line, char sep) {
+    Fields fields;
+    if (line.empty()) return fields;
+    std::string field;
+    bool quoted = false;
+    auto push = [&] {
+        size_t first = field.find_first_not_of(' ');
+        fields.push_back(first == std::string::npos ? std::string()
+                                                    : field.substr(first, field.find_last_not_of(' ') - first + 1));
+        field.clear();
+    };
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\0') break;
+        if (quoted) {
+            if (c != '"') field += c;
+            else if (i + 1 < line.size() && line[i + 1] == '"') field += line[++i];
+            else quoted = false;
+        } else if (c == '"' && field.empty()) {
+            quoted = true;
+        } else if (c == sep) {
+            push();
+        } else if (c == '\r' || c == '\n') {
+            break;
+        } else {
+            field += c;
+        }
+    }
+    push();
+    return fields;
+}
+
+TEST(CsvLine, AgreesWithThePlainLoopOnRandomLines) {
+    const char alphabet[] = "ab ,;\"\"\r\n\t";
+    uint32_t seed = 7;
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        seed = seed * 1664525u + 1013904223u;
+        for (size_t len = (seed >> 12) % 16; len > 0; --len) {
+            seed = seed * 1664525u + 1013904223u;
+            line += (seed >> 16) % 40 == 0 ? '\0' : alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        for (char sep : {',', ';', '"', '\r'}) EXPECT_EQ(split(line, sep), referenceSplit(line, sep)) << "[" << line << "]";
+        // A file of that line under a header reads the same fields.
+        CSVParse csv;
+        csv.initWithText("a,b,c,d\n" + line);
+        const Fields ref = referenceSplit(line.substr(0, line.find('\n')), ',');
+        if (line.find('\0') != std::string::npos || line.empty()) continue;
+        ASSERT_TRUE(csv.Next()) << "[" << line << "]";
+        const char* names[] = {"a", "b", "c", "d"};
+        for (size_t j = 0; j < 4; ++j)
+            EXPECT_EQ(csv.Read(names[j]), j < ref.size() ? ref[j] : "") << "[" << line << "] " << names[j];
+    }
+}
+
 TEST(CsvFile, RowsMapColumnsByHeader) {
     struct Case {
         const char* why;
@@ -89,6 +145,24 @@ TEST(CsvFile, CursorWalksEveryRowAndRestarts) {
     ASSERT_TRUE(csv.Next());
     EXPECT_EQ(csv.Read("ID"), "1");
     EXPECT_EQ(csv.Read(nullptr), "");
+}
+
+TEST(CsvFile, CopiesAndMovesKeepTheirOwnCurrentRow) {
+    CSVParse csv;
+    csv.initWithText("ID,Name\n1,\"a\"\"b\"\n2,c\n");
+    ASSERT_TRUE(csv.Next());
+    CSVParse copy = csv;
+    csv.initWithText("ID\n9\n");   // the original's buffers change
+    EXPECT_EQ(copy.Read("Name"), "a\"b");
+    EXPECT_EQ(copy.Read("ID"), "1");
+    CSVParse moved = std::move(copy);
+    EXPECT_EQ(moved.Read("Name"), "a\"b");
+    ASSERT_TRUE(moved.Next());
+    EXPECT_EQ(moved.Read("Name"), "c");
+    moved = csv;
+    EXPECT_EQ(moved.Read("ID"), "");   // the copied cursor is before the first row
+    ASSERT_TRUE(moved.Next());
+    EXPECT_EQ(moved.Read("ID"), "9");
 }
 
 TEST(CsvFile, ReadsThroughSearchPathsAndDiscardsEarlierContent) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "TableFiles.h"
@@ -47,6 +48,44 @@ TEST(TableCell, ConvertsLeniently) {
     for (const auto& c : points) {
         engine::Vec2 p = tablecell::toPoint(c.cell);
         EXPECT_EQ(p, engine::Vec2(c.x, c.y)) << c.cell;
+    }
+}
+
+TEST(TableCell, NumbersReadAsTheCLibraryReadsThem) {
+    // The converters read straight from the row; strtoll and strtod stay the reference.
+    auto check = [](const std::string& cell) {
+        const long long ref64 = std::strtoll(cell.c_str(), nullptr, 10);
+        EXPECT_EQ(tablecell::toInt64(cell), ref64) << "[" << cell << "]";
+        const double d = std::strtod(cell.c_str(), nullptr);
+        const float got = tablecell::toFloat(cell);
+        if (std::isnan(d)) {
+            EXPECT_TRUE(std::isnan(got)) << "[" << cell << "]";
+        } else if (std::fabs(d) <= std::numeric_limits<float>::max()) {
+            EXPECT_EQ(got, static_cast<float>(d)) << "[" << cell << "]";
+        } else {
+            EXPECT_EQ(got, d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity())
+                << "[" << cell << "]";
+        }
+    };
+    const char* const cells[] = {
+        "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+        " \t\n\v\f\r-3", "+-1", "-+1", "+", "-", "+.5", "-.5", ".", "e5", "1.e5", "1e", "1e+", "00012",
+        "0x1p3", "-0x1P-3", "+0x10", "0x", "inf", "-INF", "+infinity", "nan", "-nan", "nan(12)", "1e400",
+        "-1e400", "1e-400", "4.9e-324", "3.4028236e38", "-3.4028235e38", "0.1000000000000000055511151231257827",
+        "123456789012345678901234567890", "1_000", "12abc", "\x1c" "5",
+    };
+    for (const char* c : cells) check(c);
+    // A fixed-seed sweep over short texts of number characters.
+    const char alphabet[] = "0123456789.+-eExXinfaN \t";
+    uint32_t seed = 12345;
+    for (int n = 0; n < 20000; ++n) {
+        std::string cell;
+        for (size_t len = (seed >> 8) % 12; len > 0; --len) {
+            seed = seed * 1664525u + 1013904223u;
+            cell += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        seed = seed * 1664525u + 1013904223u;
+        check(cell);
     }
 }
 
