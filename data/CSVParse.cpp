@@ -41,11 +41,25 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return result;
 }
 
-std::string_view trimSpaces(std::string_view s) {
-    size_t first = 0, last = s.size();
-    while (first < last && s[first] == ' ') ++first;
-    while (last > first && s[last - 1] == ' ') --last;
-    return s.substr(first, last - first);
+// The bytes that end an unquoted field of a comma-separated line.
+struct StopTable {
+    bool stops[256] = {};
+    constexpr StopTable() {
+        stops[static_cast<unsigned char>(',')] = true;
+        stops[static_cast<unsigned char>('\0')] = true;
+        stops[static_cast<unsigned char>('\r')] = true;
+        stops[static_cast<unsigned char>('\n')] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return stops[c]; }
+};
+constexpr StopTable kStopsCommaField;
+
+// Adds the field without its leading and trailing spaces (built in place: a view handed over
+// through memory costs a stalled load per field).
+void pushTrimmed(std::vector<std::string_view>& fields, const char* begin, const char* end) {
+    while (begin < end && *begin == ' ') ++begin;
+    while (end > begin && end[-1] == ' ') --end;
+    fields.emplace_back(begin, static_cast<size_t>(end - begin));
 }
 
 }  // namespace
@@ -201,20 +215,25 @@ void CSVParse::cutLine(std::string_view line, char separator, size_t limit, std:
                     scratch += c;
                 }
             }
-            fields.push_back(trimSpaces(std::string_view(scratch).substr(start)));
+            pushTrimmed(fields, scratch.data() + start, scratch.data() + scratch.size());
         } else {
             // Plain field: a view into the line up to its end.
             const size_t start = i;
-            for (; i < n; ++i) {
-                const char c = p[i];
-                if (c == '\0' || c == '\r' || c == '\n') {
-                    if (c == separator && c != '\0') break;   // a separator is checked before a line end
-                    lineEnds = true;
-                    break;
+            if (separator == ',') {
+                while (i < n && !kStopsCommaField[static_cast<unsigned char>(p[i])]) ++i;
+                lineEnds = i < n && p[i] != ',';
+            } else {
+                for (; i < n; ++i) {
+                    const char c = p[i];
+                    if (c == '\0' || c == '\r' || c == '\n') {
+                        if (c == separator && c != '\0') break;   // a separator is checked before a line end
+                        lineEnds = true;
+                        break;
+                    }
+                    if (c == separator) break;
                 }
-                if (c == separator) break;
             }
-            fields.push_back(trimSpaces(std::string_view(p + start, i - start)));
+            pushTrimmed(fields, p + start, p + i);
         }
         if (lineEnds || i >= n || fields.size() >= limit) return;
         ++i;   // past the separator

@@ -4,16 +4,21 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <iterator>
 #include <limits>
+#include <system_error>
 
 #include <tinyxml2.h>
 
 #include "data/CSVParse.h"
 #include "data/DataDispatcherConvert.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "util/SoundManager.h"
 
 namespace tablecell {
@@ -39,7 +44,35 @@ double toDouble(std::string_view cell) {
         if (rest.size() > 1 && rest[1] == '-') return 0;
         rest.remove_prefix(1);
     }
-    const size_t digits = !rest.empty() && rest[0] == '-' ? 1 : 0;
+    const bool negative = !rest.empty() && rest[0] == '-';
+    const size_t digits = negative ? 1 : 0;
+    // Most cells are short plain decimals ("0", "0.85", "10.0"): up to 15 digits make an exact
+    // integer and a power of ten up to 1e22 is exact too, so one division rounds as strtod does.
+    {
+        static const double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        size_t i = digits;
+        uint64_t mantissa = 0;
+        int count = 0, fraction = -1;
+        for (; i < rest.size(); ++i) {
+            const char c = rest[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+                if (fraction >= 0) ++fraction;
+                if (++count > 15) break;
+            } else if (c == '.' && fraction < 0) {
+                fraction = 0;
+            } else {
+                break;
+            }
+        }
+        const char next = i < rest.size() ? rest[i] : '\0';
+        const bool stops = !(next >= '0' && next <= '9') && next != 'e' && next != 'E' && next != 'x' && next != 'X';
+        if (count > 0 && count <= 15 && stops) {
+            const double v = static_cast<double>(mantissa) / kTens[fraction > 0 ? fraction : 0];
+            return negative ? -v : v;
+        }
+    }
     // Hexadecimal needs strtod's own reading.
     if (rest.size() > digits + 1 && rest[digits] == '0' && (rest[digits + 1] == 'x' || rest[digits + 1] == 'X'))
         return strtodCopy(cell);
@@ -110,7 +143,46 @@ void postProgress(int percent) {
 
 const char* const DataDispatcher::kIconSheets[3] = {"petIcon10", "itemIcon10", "peopleIcon10"};
 
+struct DataDispatcher::SheetDecode {
+    std::string key;   // the picture's full path, as the texture cache keys it
+    struct Result {
+        bool ok = false;
+        engine::Image image;
+    };
+    std::future<Result> result;
+};
+
+DataDispatcher::DataDispatcher() = default;
+
+DataDispatcher::~DataDispatcher() = default;   // a decode still running is waited for
+
+void DataDispatcher::startSheetDecodes() {
+    sheetDecodes_.clear();
+    auto& textures = engine::TextureCache::instance();
+    auto& files = engine::FileUtils::instance();
+    for (const char* sheet : kIconSheets) {
+        auto decode = std::make_unique<SheetDecode>();
+        decode->key = textures.keyForPath(std::string(sheet) + ".png");
+        // Already cached or not there: loadRes does as it always did.
+        if (!textures.textureForKey(decode->key) && files.isFileExist(decode->key)) {
+            try {
+                decode->result = std::async(std::launch::async, [path = decode->key] {
+                    SheetDecode::Result r;
+                    std::string error;
+                    r.ok = engine::decodeImageFile(path, r.image, error);
+                    return r;
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: loadRes decodes on this one.
+            }
+        }
+        sheetDecodes_.push_back(std::move(decode));
+    }
+}
+
 void DataDispatcher::LoadGameData() {
+    // The icon pictures take longer than any table; they decode meanwhile, loadRes collects them.
+    startSheetDecodes();
     SoundManager::LoadAllSound();
     LoadLoadList();
     loadOpenLevel();
@@ -267,8 +339,25 @@ std::map<std::string, std::string> frameNamesOf(const std::string& plistName) {
 
 void DataDispatcher::loadRes() {
     auto& frames = engine::SpriteFrameCache::instance();
-    for (const char* sheet : kIconSheets) {
-        const std::string base = sheet;
+    auto& textures = engine::TextureCache::instance();
+    std::vector<std::unique_ptr<SheetDecode>> decodes = std::move(sheetDecodes_);
+    sheetDecodes_.clear();
+    for (size_t s = 0; s < std::size(kIconSheets); ++s) {
+        const std::string base = kIconSheets[s];
+        if (s < decodes.size() && decodes[s]->result.valid()) {
+            SheetDecode::Result r = decodes[s]->result.get();
+            const std::string& key = decodes[s]->key;
+            // Cached as TextureCache::addImage(path) caches its own decode; a failed decode is
+            // left to that call, which logs why.
+            if (r.ok && key == textures.keyForPath(base + ".png") && !textures.textureForKey(key)) {
+                engine::Image none;
+                none.premultiplied = r.image.premultiplied;
+                if (engine::Texture2D* t = textures.addImage(none, key)) {
+                    t->setPixels(r.image.width, r.image.height, std::move(r.image.rgba));
+                    t->setSource(engine::Texture2D::Origin::File, key);
+                }
+            }
+        }
         frames.addSpriteFramesWithFile(base + ".plist", base + ".png");
         std::map<std::string, std::string> names = frameNamesOf(base + ".plist");
         // An extra reference keeps every icon frame through removeUnusedSpriteFrames.

@@ -3,6 +3,7 @@
 // Getters return a pointer into the map or null, and never add rows.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@ class SpriteFrame;
 
 class DataDispatcher {
 public:
-    DataDispatcher() = default;
+    DataDispatcher();
     // Touches no engine cache: releaseEngineResources() does that while the engine still runs.
-    ~DataDispatcher() = default;
+    ~DataDispatcher();
     DataDispatcher(const DataDispatcher&) = delete;
     DataDispatcher& operator=(const DataDispatcher&) = delete;
 
@@ -173,6 +174,10 @@ public:
 private:
     bool iconSheetsAdded_ = false;
     std::vector<engine::SpriteFrame*> heldIconFrames_;
+    // The icon sheets' pictures, decoded on worker threads while LoadGameData reads the tables.
+    struct SheetDecode;
+    std::vector<std::unique_ptr<SheetDecode>> sheetDecodes_;
+    void startSheetDecodes();
 };
 
 // groupLessmark: (ChapterGroup, ID), both compared as unsigned 32-bit numbers.

@@ -7,7 +7,9 @@
 #include "TableFiles.h"
 #include "data/DataDispatcher.h"
 #include "data/DataDispatcherConvert.h"
+#include "engine/Image.h"
 #include "engine/NotificationCenter.h"
+#include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -437,21 +439,56 @@ TEST_F(Tables, IconFrameIndexListsEachSheetsFrames) {
     dd.releaseEngineResources();   // twice is harmless
 }
 
+namespace {
+// A 2 x 2 picture and a frame list of two 1 x 1 frames on it.
+const char kTinyPng[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06"
+    "\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x84\x41\x08"
+    "\x0c\x01\x45\xcc\x07\xf9\xca\x27\x19\xcf\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+const char kTwoFrames[] =
+    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+    "<key>pet1.png</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
+    "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+    "<key>sourceSize</key><string>{1,1}</string></dict>"
+    "<key>pet2.png</key><dict><key>frame</key><string>{{1,1},{1,1}}</string>"
+    "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+    "<key>sourceSize</key><string>{1,1}</string></dict>"
+    "</dict></dict></plist>";
+}  // namespace
+
+TEST_F(Tables, IconPicturesDecodedDuringTheLoadAreCachedAsTheirFiles) {
+    files.write("petIcon10.png", std::string(kTinyPng, sizeof kTinyPng - 1));
+    files.write("petIcon10.plist", kTwoFrames);
+    files.write("itemIcon10.png", "not a picture");   // fails as it would in the cache's own load
+    files.write("itemIcon10.plist", kTwoFrames);
+    auto& textures = engine::TextureCache::instance();
+    const std::string key = textures.keyForPath("petIcon10.png");
+    dd.LoadGameData();
+
+    engine::Texture2D* t = textures.textureForKey(key);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->pixelsWide(), 2);
+    EXPECT_EQ(t->pixelsHigh(), 2);
+    EXPECT_EQ(t->origin(), engine::Texture2D::Origin::File);   // so a lost context decodes it again
+    EXPECT_EQ(t->sourcePath(), key);
+    engine::Image direct;
+    std::string error;
+    ASSERT_TRUE(engine::decodeImageFile(key, direct, error)) << error;
+    EXPECT_EQ(t->pixels(), direct.rgba);
+    EXPECT_EQ(t->hasPremultipliedAlpha(), direct.premultiplied);
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::instance().spriteFrameByName("pet1.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getTexture(), t);
+    EXPECT_EQ(textures.textureForKey(textures.keyForPath("itemIcon10.png")), nullptr);
+    EXPECT_EQ(dd.iconFrameIndex.at("itemIcon10").size(), 2u);   // the names come from the list alone
+    dd.releaseEngineResources();
+    textures.removeUnusedTextures();
+    EXPECT_EQ(textures.textureForKey(key), nullptr);
+}
+
 TEST_F(Tables, IconFramesStayInTheFrameCacheUntilReleased) {
-    static const char kPng[] =
-        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x06"
-        "\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x84\x41\x08"
-        "\x0c\x01\x45\xcc\x07\xf9\xca\x27\x19\xcf\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-    files.write("petIcon10.png", std::string(kPng, sizeof kPng - 1));
-    files.write("petIcon10.plist",
-                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
-                "<key>pet1.png</key><dict><key>frame</key><string>{{0,0},{1,1}}</string>"
-                "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                "<key>sourceSize</key><string>{1,1}</string></dict>"
-                "<key>pet2.png</key><dict><key>frame</key><string>{{1,1},{1,1}}</string>"
-                "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-                "<key>sourceSize</key><string>{1,1}</string></dict>"
-                "</dict></dict></plist>");
+    files.write("petIcon10.png", std::string(kTinyPng, sizeof kTinyPng - 1));
+    files.write("petIcon10.plist", kTwoFrames);
     auto& frames = engine::SpriteFrameCache::instance();
     dd.loadRes();
     ASSERT_NE(frames.spriteFrameByName("pet1.png"), nullptr);
