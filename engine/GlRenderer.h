@@ -11,6 +11,10 @@ namespace engine {
 // Needs a current ES 2.0 context (with a stencil buffer for clipping). Each call starts a new
 // context generation: textures and programs upload again on their next use.
 std::unique_ptr<Renderer> makeGlRenderer();
+// Pictures up to half a page's side (1024 pixels) share 2048-pixel atlas pages, with solid colour
+// from a white block on the same page, so that neighbouring draws of different pictures batch.
+// Without the shared atlas every picture is a texture of its own (for comparisons).
+std::unique_ptr<Renderer> makeGlRenderer(bool sharedAtlas);
 
 // Sets the SDL attributes for an ES 2.0 context with 8-bit RGBA and stencil; call before
 // creating the window.

@@ -44,6 +44,10 @@ public:
         unsigned texture = 0, framebuffer = 0, stencil = 0;
         unsigned generation = 0;  // 0: none
         unsigned version = 0;     // pixel version uploaded
+        // A region of a shared atlas page instead of (or beside) a texture of its own.
+        int atlasPage = -1;       // -1: not in an atlas
+        int atlasX = 0, atlasY = 0, atlasW = 0, atlasH = 0;  // the region with its padding, in pixels
+        unsigned atlasVersion = 0;
     };
     Gpu& gpu() const { return gpu_; }
     unsigned version() const { return version_; }

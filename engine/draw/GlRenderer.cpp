@@ -49,6 +49,120 @@ GLuint compileShader(GLenum type, const std::string& src, std::string& error) {
     return s;
 }
 
+// Small pictures share atlas pages so that consecutive quads of different pictures go out in
+// one draw call. Each region carries a one-pixel border copied from the picture's edge, so
+// linear filtering at the edges samples what clamp-to-edge on a texture of its own would.
+// Regions sit on shelves; a freed region is reused by a picture that fits its slot, and an
+// empty page starts over.
+class AtlasPage {
+public:
+    static constexpr int kWhite = 3;  // a white block at the origin for solid colour
+
+    AtlasPage(int size, bool linear) : size_(size), linear_(linear) {
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const std::vector<uint8_t> white(kWhite * kWhite * 4, 255);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        reset();
+    }
+    ~AtlasPage() { glDeleteTextures(1, &texture_); }
+    AtlasPage(const AtlasPage&) = delete;
+    AtlasPage& operator=(const AtlasPage&) = delete;
+
+    GLuint texture() const { return texture_; }
+    bool linear() const { return linear_; }
+    int size() const { return size_; }
+    int regions() const { return live_; }
+    float whiteU() const { return (kWhite / 2 + 0.5f) / float(size_); }
+
+    bool allocate(int w, int h, int& x, int& y) {
+        if (w > size_ || h > size_) return false;
+        // A freed slot of a shelf not much taller than the picture.
+        for (Shelf& s : shelves_) {
+            if (s.h < h || s.h > fitHeight(h)) continue;
+            for (size_t i = 0; i < s.free.size(); ++i) {
+                Span& f = s.free[i];
+                if (f.w < w) continue;
+                x = f.x;
+                y = s.y;
+                f.x += w;
+                f.w -= w;
+                if (f.w == 0) s.free.erase(s.free.begin() + std::ptrdiff_t(i));
+                ++live_;
+                return true;
+            }
+        }
+        for (Shelf& s : shelves_) {
+            if (s.h < h || s.h > fitHeight(h) || s.end + w > size_) continue;
+            x = s.end;
+            y = s.y;
+            s.end += w;
+            ++live_;
+            return true;
+        }
+        if (top_ + h > size_) return false;
+        shelves_.push_back(Shelf{top_, h, w, {}});
+        x = 0;
+        y = top_;
+        top_ += h;
+        ++live_;
+        return true;
+    }
+
+    void free(int x, int y, int w) {
+        for (Shelf& s : shelves_) {
+            if (s.y != y) continue;
+            if (x + w == s.end) {
+                s.end = x;
+                // Free spans that now end the shelf give their room back too.
+                bool merged = true;
+                while (merged) {
+                    merged = false;
+                    for (size_t i = 0; i < s.free.size(); ++i)
+                        if (s.free[i].x + s.free[i].w == s.end) {
+                            s.end = s.free[i].x;
+                            s.free.erase(s.free.begin() + std::ptrdiff_t(i));
+                            merged = true;
+                            break;
+                        }
+                }
+            } else {
+                s.free.push_back(Span{x, w});
+            }
+            break;
+        }
+        if (live_ > 0 && --live_ == 0) reset();
+    }
+
+private:
+    struct Span { int x, w; };
+    struct Shelf { int y, h, end; std::vector<Span> free; };
+
+    static int fitHeight(int h) { return h + h / 2 + 4; }
+
+    void reset() {
+        shelves_.clear();
+        // The white block is the first shelf's first slot and is never freed.
+        shelves_.push_back(Shelf{0, kWhite, kWhite, {}});
+        top_ = kWhite;
+        live_ = 0;
+    }
+
+    GLuint texture_ = 0;
+    int size_;
+    bool linear_;
+    std::vector<Shelf> shelves_;
+    int top_ = 0;
+    int live_ = 0;
+};
+
 class GlRenderer : public Renderer {
 public:
     GlRenderer() {
@@ -59,13 +173,19 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        pageSize_ = std::min<int>(kPageSize, std::max<GLint>(maxSize, 0));
     }
+    explicit GlRenderer(bool sharedAtlas) : GlRenderer() { atlasOn_ = sharedAtlas; }
     ~GlRenderer() override {
+        glDeleteTextures(1, &white_);
+        // Handles of this renderer are not freed by anyone after it. A renderer made before this
+        // one was destroyed already owns the current generation and keeps it.
         if (gpu::currentGeneration() == generation_) {
             for (const auto& g : gpu::takeQueuedReleases()) release(g);
+            gpu::newGeneration();
         }
-        glDeleteTextures(1, &white_);
-        gpu::newGeneration();  // handles of this renderer are not freed by anyone after it
     }
 
     const char* name() const override { return "gl"; }
@@ -101,22 +221,50 @@ public:
             alpha = maskThreshold_;
         }
         if (!program) program = defaultProgram();
+        size_t n = count - count % 3;
+        // Built-in programs read texture coordinates only to sample, so they may be remapped
+        // into an atlas page; custom programs get the pictures and coordinates as they are.
+        const bool remap = atlasOn_ && program->kind() != ShaderProgram::Kind::Custom;
         GLuint tex = white_;
-        if (state.texture) tex = ensureTexture(state.texture);
+        const AtlasPage* page = nullptr;
+        const Texture2D::Gpu* region = nullptr;
+        if (state.texture) {
+            if (remap && insideUnitSquare(v, n)) region = atlasRegion(state.texture, page);
+            tex = page ? page->texture() : ensureTexture(state.texture);
+        } else if (remap) {
+            // Solid colour from the white block of the page in use, so it joins that batch.
+            page = batchPage_ && batchTex_ == batchPage_->texture() ? batchPage_ : lastPage_;
+            if (page) tex = page->texture();
+        }
         if (!batch_.empty() && (tex != batchTex_ || program != batchProgram_ || state.blend != batchBlend_ ||
                                 alpha != batchAlpha_))
             flush();
         batchTex_ = tex;
+        batchPage_ = page;
+        if (page) lastPage_ = page;
         batchProgram_ = program;
         batchBlend_ = state.blend;
         batchAlpha_ = alpha;
         const Affine m = world.concat(worldAdjust());
-        size_t n = count - count % 3;
+        float su = 0, sv = 0, ou = 0, ov = 0;
+        if (region) {
+            const float inv = 1.0f / float(page->size());
+            su = float(region->atlasW - 2 * kPad) * inv;
+            sv = float(region->atlasH - 2 * kPad) * inv;
+            ou = float(region->atlasX + kPad) * inv;
+            ov = float(region->atlasY + kPad) * inv;
+        } else if (page) {
+            ou = ov = page->whiteU();
+        }
         for (size_t i = 0; i < n; ++i) {
             Vertex out = v[i];
             Vec2 p = m.apply(Vec2(v[i].x, v[i].y));
             out.x = p.x;
             out.y = p.y;
+            if (page) {
+                out.u = ou + v[i].u * su;
+                out.v = ov + v[i].v * sv;
+            }
             batch_.push_back(out);
         }
     }
@@ -208,6 +356,7 @@ public:
         clipDepth_ = 0;
         scissors_.clear();
         Renderer::pushRenderTarget(target, clear);
+        leaveAtlas(target->gpu());  // a target is drawn from its own texture
         GLuint tex = ensureTexture(target);
         auto& g = target->gpu();
         if (g.framebuffer == 0) {
@@ -328,6 +477,7 @@ protected:
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
         countDrawCall();
         batch_.clear();
+        freedSinceFlush_ = false;
     }
 
 private:
@@ -336,8 +486,113 @@ private:
 
     const ShaderProgram* defaultProgram() { return ShaderCache::instance().programForKey("default"); }
 
+    static constexpr int kPageSize = 2048;
+    static constexpr int kPad = 1;        // border copied from the picture's edge
+    static constexpr int kMaxPages = 4;   // per filter mode; pictures beyond them stand alone
+
+    static bool insideUnitSquare(const Vertex* v, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (v[i].u < 0 || v[i].u > 1 || v[i].v < 0 || v[i].v > 1) return false;
+        return true;
+    }
+
+    // The texture's atlas region, uploaded; null (and page null) when it stands alone.
+    const Texture2D::Gpu* atlasRegion(const Texture2D* tex, const AtlasPage*& page) {
+        page = nullptr;
+        auto& g = tex->gpu();
+        if (g.generation != generation_) g = Texture2D::Gpu{};
+        const int w = tex->pixelsWide(), h = tex->pixelsHigh();
+        if (w <= 0 || h <= 0 || g.framebuffer != 0) return nullptr;
+        const int pw = w + 2 * kPad, ph = h + 2 * kPad;
+        if (g.atlasPage >= 0) {
+            AtlasPage* p = pages_[size_t(g.atlasPage)].get();
+            if (g.atlasVersion == tex->version()) {
+                page = p;
+                return &g;
+            }
+            // New pixels: same slot when the size and filter still fit, else a new one.
+            if (g.atlasW != pw || g.atlasH != ph || p->linear() != tex->isLinearFiltered()) leaveAtlas(g);
+        }
+        bool fresh = false;
+        if (g.atlasPage < 0) {
+            if (g.texture != 0 && g.version == tex->version()) return nullptr;  // already stands alone
+            if (pw > pageSize_ / 2 || ph > pageSize_ / 2) return nullptr;
+            if (!placeInAtlas(g, tex->isLinearFiltered(), pw, ph)) return nullptr;
+            g.generation = generation_;
+            fresh = true;
+        }
+        AtlasPage* p = pages_[size_t(g.atlasPage)].get();
+        // Quads still queued must keep the pixels they were given: writing a region they may
+        // use (this picture's own, or one freed since they were queued) sends them out first.
+        if (!batch_.empty() && batchTex_ == p->texture() && (!fresh || freedSinceFlush_)) flush();
+        uploadPadded(*p, g, *tex);
+        g.atlasVersion = tex->version();
+        page = p;
+        return &g;
+    }
+
+    bool placeInAtlas(Texture2D::Gpu& g, bool linear, int pw, int ph) {
+        int count = 0;
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            if (!pages_[i] || pages_[i]->linear() != linear) continue;
+            ++count;
+            int x = 0, y = 0;
+            if (pages_[i]->allocate(pw, ph, x, y)) {
+                g.atlasPage = int(i);
+                g.atlasX = x, g.atlasY = y, g.atlasW = pw, g.atlasH = ph;
+                return true;
+            }
+        }
+        if (count >= kMaxPages || pageSize_ < 64) return false;
+        size_t slot = 0;
+        while (slot < pages_.size() && pages_[slot]) ++slot;
+        if (slot == pages_.size()) pages_.emplace_back();
+        pages_[slot] = std::make_unique<AtlasPage>(pageSize_, linear);
+        int x = 0, y = 0;
+        if (!pages_[slot]->allocate(pw, ph, x, y)) return false;
+        g.atlasPage = int(slot);
+        g.atlasX = x, g.atlasY = y, g.atlasW = pw, g.atlasH = ph;
+        return true;
+    }
+
+    void uploadPadded(const AtlasPage& page, const Texture2D::Gpu& g, const Texture2D& tex) {
+        const int w = tex.pixelsWide(), h = tex.pixelsHigh(), pw = g.atlasW, ph = g.atlasH;
+        const uint8_t* src = tex.pixels().data();
+        padded_.resize(size_t(pw) * size_t(ph) * 4);
+        for (int y = 0; y < ph; ++y) {
+            const int sy = std::clamp(y - kPad, 0, h - 1);
+            const uint8_t* row = src + size_t(sy) * size_t(w) * 4;
+            uint8_t* out = &padded_[size_t(y) * size_t(pw) * 4];
+            for (int k = 0; k < kPad; ++k) {
+                std::memcpy(out + size_t(k) * 4, row, 4);
+                std::memcpy(out + size_t(kPad + w + k) * 4, row + size_t(w - 1) * 4, 4);
+            }
+            std::memcpy(out + size_t(kPad) * 4, row, size_t(w) * 4);
+        }
+        glBindTexture(GL_TEXTURE_2D, page.texture());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, g.atlasX, g.atlasY, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, padded_.data());
+    }
+
+    void leaveAtlas(Texture2D::Gpu& g) {
+        if (g.generation == generation_) freeRegion(g);
+        g.atlasPage = -1;
+        g.atlasVersion = 0;
+    }
+
+    void freeRegion(const Texture2D::Gpu& g) {
+        if (g.atlasPage < 0 || size_t(g.atlasPage) >= pages_.size() || !pages_[size_t(g.atlasPage)]) return;
+        AtlasPage* p = pages_[size_t(g.atlasPage)].get();
+        p->free(g.atlasX, g.atlasY, g.atlasW);
+        if (!batch_.empty()) freedSinceFlush_ = true;
+        if (p->regions() == 0 && p != lastPage_ && p != batchPage_) {
+            pages_[size_t(g.atlasPage)].reset();  // an empty page gives its memory back
+        }
+    }
+
     void release(const Texture2D::Gpu& g) {
         if (g.generation != generation_) return;
+        freeRegion(g);
         if (g.texture) glDeleteTextures(1, &g.texture);
         if (g.framebuffer) glDeleteFramebuffers(1, &g.framebuffer);
         if (g.stencil) glDeleteRenderbuffers(1, &g.stencil);
@@ -467,6 +722,13 @@ private:
     GLuint white_ = 0;
     std::vector<Vertex> batch_;
     GLuint batchTex_ = 0;
+    const AtlasPage* batchPage_ = nullptr;  // the page batchTex_ belongs to, if any
+    const AtlasPage* lastPage_ = nullptr;   // the page last drawn from, for solid colour
+    std::vector<std::unique_ptr<AtlasPage>> pages_;
+    std::vector<uint8_t> padded_;
+    int pageSize_ = kPageSize;
+    bool atlasOn_ = true;
+    bool freedSinceFlush_ = false;
     const ShaderProgram* batchProgram_ = nullptr;
     BlendFunc batchBlend_;
     float batchAlpha_ = -1;
@@ -484,6 +746,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Renderer> makeGlRenderer() { return std::make_unique<GlRenderer>(); }
+std::unique_ptr<Renderer> makeGlRenderer(bool sharedAtlas) { return std::make_unique<GlRenderer>(sharedAtlas); }
 
 void setGlContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
