@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -71,17 +72,18 @@ void CSVParse::reset() {
     header_.clear();
     columns_.clear();
     fields_.clear();
+    fieldCount_ = 0;
 }
 
 CSVParse::CSVParse(const CSVParse& other)
     : cursor_(other.cursor_), text_(other.text_), lines_(other.lines_), header_(other.header_),
-      columns_(other.columns_) {
+      columns_(other.columns_), fields_(other.fields_.size()) {
     cutCurrentRow();
 }
 
 CSVParse::CSVParse(CSVParse&& other) noexcept
     : cursor_(other.cursor_), text_(std::move(other.text_)), lines_(std::move(other.lines_)),
-      header_(std::move(other.header_)), columns_(std::move(other.columns_)) {
+      header_(std::move(other.header_)), columns_(std::move(other.columns_)), fields_(std::move(other.fields_)) {
     other.reset();
     cutCurrentRow();
 }
@@ -98,6 +100,7 @@ CSVParse& CSVParse::operator=(CSVParse&& other) noexcept {
         lines_ = std::move(other.lines_);
         header_ = std::move(other.header_);
         columns_ = std::move(other.columns_);
+        fields_ = std::move(other.fields_);
         other.reset();
         cutCurrentRow();
     }
@@ -142,7 +145,7 @@ void CSVParse::takeText(std::string text) {
         }
         pos = end + 1;
     }
-    fields_.reserve(header_.size());
+    fields_.resize(header_.size());
 }
 
 bool CSVParse::Next() {
@@ -152,10 +155,36 @@ bool CSVParse::Next() {
 }
 
 void CSVParse::cutCurrentRow() {
-    fields_.clear();
+    fieldCount_ = 0;
     if (cursor_ < 0 || static_cast<size_t>(cursor_) >= lines_.size()) return;
     const Line& line = lines_[static_cast<size_t>(cursor_)];
-    cutLine(std::string_view(text_.data() + line.begin, line.size), ',', header_.size(), fields_, unquoted_);
+    const size_t width = fields_.size();
+    if (line.size == 0 || width == 0) return;
+    const char* p = text_.data() + line.begin;
+    // Rows hold no line feed and no NUL; outside quotes a CR ends the row.
+    const void* cr = std::memchr(p, '\r', line.size);
+    const char* end = cr ? static_cast<const char*>(cr) : p + line.size;
+    if (std::memchr(p, '"', static_cast<size_t>(end - p))) {
+        cutLine(std::string_view(p, line.size), ',', width, quotedRow_, unquoted_);
+        fieldCount_ = quotedRow_.size();
+        std::copy(quotedRow_.begin(), quotedRow_.end(), fields_.begin());
+        return;
+    }
+    // No quotes before the row's end: every comma separates.
+    std::string_view* out = fields_.data();
+    size_t count = 0;
+    const char* q = p;
+    for (;;) {
+        const char* first = q;
+        while (q < end && *q != ',') ++q;
+        const char* last = q;
+        while (first < last && *first == ' ') ++first;
+        while (last > first && last[-1] == ' ') --last;
+        out[count++] = std::string_view(first, static_cast<size_t>(last - first));
+        if (q >= end || count >= width) break;
+        ++q;
+    }
+    fieldCount_ = count;
 }
 
 size_t CSVParse::column(std::string_view name) const {

@@ -27,7 +27,7 @@ public:
 
     void Before() {
         cursor_ = -1;
-        fields_.clear();
+        fieldCount_ = 0;
     }
     bool Next();
     // The current row's field under that column, "" when the row has none or the cursor is off a row.
@@ -35,7 +35,7 @@ public:
 
     // The same by index (from column()); the view lasts until the cursor moves.
     size_t column(std::string_view name) const;
-    std::string_view field(size_t column) const { return column < fields_.size() ? fields_[column] : std::string_view(); }
+    std::string_view field(size_t column) const { return column < fieldCount_ ? fields_[column] : std::string_view(); }
 
     size_t rowCount() const { return lines_.size(); }
     const std::vector<std::string>& header() const { return header_; }
@@ -60,6 +60,8 @@ private:
     std::vector<Line> lines_;   // the data rows, header excluded
     std::vector<std::string> header_;
     std::map<std::string, size_t, std::less<>> columns_;   // the first of two equal names wins
-    std::vector<std::string_view> fields_;   // the current row, cut to the header's width
+    std::vector<std::string_view> fields_;   // the header's width; the current row fills fieldCount_ of them
+    size_t fieldCount_ = 0;
+    std::vector<std::string_view> quotedRow_;   // a row with quotes, cut the long way
     std::string unquoted_;
 };

@@ -91,8 +91,15 @@ int64_t toInt64(std::string_view cell) {
     while (i < n && isCSpace(cell[i])) ++i;
     bool negative = false;
     if (i < n && (cell[i] == '+' || cell[i] == '-')) negative = cell[i++] == '-';
-    const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
     uint64_t v = 0;
+    // Eighteen digits cannot overflow; only longer numbers need the checks below.
+    const size_t safe = i + 18 < n ? i + 18 : n;
+    for (; i < safe; ++i) {
+        const unsigned digit = static_cast<unsigned char>(cell[i]) - '0';
+        if (digit > 9) return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+        v = v * 10 + digit;
+    }
+    const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
     bool over = false;
     for (; i < n && cell[i] >= '0' && cell[i] <= '9'; ++i) {
         const uint64_t digit = static_cast<uint64_t>(cell[i] - '0');

@@ -49,8 +49,12 @@ private:
 };
 
 inline std::string_view Row::cell(const char* column) const {
+    const size_t call = call_;
+    if (call < seen_.size() && seen_[call].name == column) {
+        call_ = call + 1;
+        return csv_.field(seen_[call].index);
+    }
     if (!column) return std::string_view();
-    if (call_ < seen_.size() && seen_[call_].name == column) return csv_.field(seen_[call_++].index);
     const size_t index = csv_.column(column);
     if (call_ < seen_.size()) seen_[call_] = Seen{column, index};
     else seen_.push_back(Seen{column, index});
