@@ -86,8 +86,9 @@ private:
     std::string path_, previous_;
 };
 
-// Runs the dispatcher every few milliseconds until done() or the deadline.
-inline bool pumpUntil(NetDispatcher& net, const std::function<bool()>& done, double seconds = 5) {
+// Runs the dispatcher every few milliseconds until done() or the deadline. The bound is
+// generous: it only ends a wait that would hang, and a loaded machine is slow.
+inline bool pumpUntil(NetDispatcher& net, const std::function<bool()>& done, double seconds = 15) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
         net.RunDispatcher();

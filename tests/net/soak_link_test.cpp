@@ -90,8 +90,12 @@ protected:
     // One cycle: connect, log in, wait for the answer or the link's end, then close.
     // Returns true when the login was answered.
     bool cycle(const std::string& fault) {
-        server->command("clear");
-        if (!fault.empty()) server->command("fault " + fault);
+        // Each command is awaited: the server reads them apart from the connection, and a
+        // fault left over from the last cycle would otherwise meet this cycle's login.
+        EXPECT_TRUE(server->command("clear"));
+        if (!fault.empty()) {
+            EXPECT_TRUE(server->command("fault " + fault)) << fault;
+        }
         Recorder rec;
         net->initData();
         net->ConnectTo("127.0.0.1", server->portText());
@@ -100,10 +104,18 @@ protected:
         });
         EXPECT_TRUE(connected) << fault;
         bool answered = false;
+        const size_t asked = server->requests().size();
         if (rec.count(NetNotification::kConnected) > 0 && net->Authenticate("soak", "secret") == 1) {
-            nettest::pumpUntil(*net, [&] {
-                return rec.count(NetNotification::kCanTouch) > 0 || rec.count(NetNotification::kDisconnect) > 0;
-            }, 3);
+            if (fault == "silence") {
+                // No answer will come: once the server has the request, only the time-out is left.
+                EXPECT_TRUE(server->waitForRequests(asked + 1)) << fault;
+                net->RunDispatcher();
+            } else {
+                // Every other fault answers or drops the link; the bound only guards a hang.
+                EXPECT_TRUE(nettest::pumpUntil(*net, [&] {
+                    return rec.count(NetNotification::kCanTouch) > 0 || rec.count(NetNotification::kDisconnect) > 0;
+                }, 15)) << fault;
+            }
             answered = rec.count(kAuthPass) > 0;
             if (!answered && rec.count(NetNotification::kDisconnect) == 0) {
                 // Silence: the reply time-out ends the wait.

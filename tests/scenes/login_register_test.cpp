@@ -86,7 +86,7 @@ TEST_F(Registration, AccountsShorterThanFiveBytesAfterTrimmingAreRefusedLocally)
 
 TEST_F(Registration, OnlyOneRequestWhileTheFirstIsPending) {
     LoginLayer* layer = open(1);
-    game_->command("fault silence");
+    ASSERT_TRUE(game_->command("fault silence"));
     type(layer, "tamer", "secret1");
     pressRegister(layer);
     pressRegister(layer);

@@ -77,7 +77,8 @@ GameServerProcess::GameServerProcess(const Options& options) {
         pid_ = -1;
         return;
     }
-    waitUntil(10, [&] {
+    // Python starts slowly on a loaded machine; the wait ends as soon as the port is written.
+    waitUntil(30, [&] {
         std::ifstream in(portFile);
         int p = 0;
         if (in >> p) port_ = p;
@@ -112,11 +113,14 @@ void GameServerProcess::stop() {
     pid_ = -1;
 }
 
-void GameServerProcess::command(const std::string& line) {
-    if (stdin_ < 0) return;
+bool GameServerProcess::command(const std::string& line, double timeoutSeconds) {
+    if (stdin_ < 0) return false;
+    // The server skips blank lines without logging them.
+    if (line.find_first_not_of(" \t") == std::string::npos) return true;
     std::string l = line + "\n";
-    ssize_t n = write(stdin_, l.data(), l.size());
-    (void)n;
+    if (write(stdin_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) return false;
+    ++commandsSent_;
+    return waitForEvent("command", commandsSent_, timeoutSeconds);
 }
 
 std::vector<nlohmann::json> GameServerProcess::log() const {

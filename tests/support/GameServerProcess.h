@@ -37,14 +37,16 @@ public:
     int port() const { return port_; }
     std::string portText() const { return std::to_string(port_); }
 
-    // One command line to the server ("push kick", "fault silence", "close", ...).
-    void command(const std::string& line);
+    // One command line to the server ("push kick", "fault silence", "close", ...). The server
+    // reads its commands on a thread of its own, so this waits until the server has logged the
+    // command as done: a fault switched on here holds for the next request. False when it did not.
+    bool command(const std::string& line, double timeoutSeconds = 10);
 
     std::vector<nlohmann::json> log() const;
     std::vector<Request> requests() const;
-    // Bounded waits on the log.
-    bool waitForRequests(size_t count, double timeoutSeconds = 5) const;
-    bool waitForEvent(const std::string& event, size_t count, double timeoutSeconds = 5) const;
+    // Bounded waits on the log (generous: they end as soon as the log has what is awaited).
+    bool waitForRequests(size_t count, double timeoutSeconds = 15) const;
+    bool waitForEvent(const std::string& event, size_t count, double timeoutSeconds = 15) const;
 
     void stop();
 
@@ -54,6 +56,7 @@ private:
     pid_t pid_ = -1;
     int stdin_ = -1;
     int port_ = 0;
+    size_t commandsSent_ = 0;
 };
 
 }  // namespace testing_support

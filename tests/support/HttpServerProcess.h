@@ -54,8 +54,9 @@ public:
             pid_ = -1;
             return;
         }
-        // Bounded wait for the port file (written atomically by the server).
-        for (int i = 0; i < 500 && port_ == 0; ++i) {
+        // Bounded wait for the port file (written atomically by the server); generous, as
+        // Python starts slowly on a loaded machine.
+        for (int i = 0; i < 1500 && port_ == 0; ++i) {
             std::ifstream in(portFile);
             int p = 0;
             if (in >> p) port_ = p;
