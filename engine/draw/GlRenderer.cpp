@@ -504,6 +504,8 @@ private:
         const int w = tex->pixelsWide(), h = tex->pixelsHigh();
         if (w <= 0 || h <= 0 || g.framebuffer != 0) return nullptr;
         const int pw = w + 2 * kPad, ph = h + 2 * kPad;
+        if (g.atlasPage >= 0 && (size_t(g.atlasPage) >= pages_.size() || !pages_[size_t(g.atlasPage)]))
+            g.atlasPage = -1;
         if (g.atlasPage >= 0) {
             AtlasPage* p = pages_[size_t(g.atlasPage)].get();
             if (g.atlasVersion == tex->version()) {
