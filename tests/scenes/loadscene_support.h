@@ -26,12 +26,14 @@
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
+#include "net/HttpClient.h"
 #include "net/LoadStruct.h"
 #include "net/MTNotificationQueue.h"
 #include "net/NetDispatcher.h"
 #include "scenes/entry/LoadScene.h"
 #include "scenes/entry/LoginScene.h"
 #include "support/GameServerProcess.h"
+#include "support/HttpServerProcess.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
 #include "util/TextureManager2.h"
@@ -67,6 +69,10 @@ protected:
         files.setWritablePath(writable_ + "/");
         files.setSearchPaths(searchPaths());
         engine::UserDefault::instance().reload();
+        // No account server unless a test starts one: a fetch the scenes make on their own must
+        // not reach whatever listens on the default port of the machine.
+        engine::UserDefault::instance().setStringForKey(kAccountServerHostKey, "127.0.0.1");
+        engine::UserDefault::instance().setIntegerForKey(kAccountServerPortKey, testing_support::closedLoopbackPort());
         dataDispatcher.LoadGameData();
         engine::HostBridge::instance().setHost(engine::FakeHost::withGameMethods());
 

@@ -64,6 +64,10 @@ protected:
         files.setWritablePath(writable_ + "/");
         files.setSearchPaths({std::string(BUILD_DIR) + "/res/", std::string(SOURCE_DIR) + "/res/"});
         engine::UserDefault::instance().reload();
+        // No account server unless a test starts one: a fetch the scenes make on their own must
+        // not reach whatever listens on the default port of the machine.
+        engine::UserDefault::instance().setStringForKey(kAccountServerHostKey, "127.0.0.1");
+        engine::UserDefault::instance().setIntegerForKey(kAccountServerPortKey, testing_support::closedLoopbackPort());
         dataDispatcher.LoadStringData();
 
         auto host = engine::FakeHost::withGameMethods();
