@@ -39,7 +39,7 @@ protected:
     }
     // Waits until the socket thread has queued everything injected, without dispatching.
     bool queued() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!allQueued()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

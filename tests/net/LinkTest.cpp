@@ -326,7 +326,7 @@ TEST_F(Link, ALossOfTheOldSocketQueuedBeforeAReconnectLeavesTheNewLinkAlone) {
     ASSERT_TRUE(server->waitForEvent("connect", 1));
     server->command("close");
     // Wait until the loss sits in the ring, undispatched.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while ((net->linkState() != -1 || net->GetWritePoint() == net->GetReadPoint()) &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

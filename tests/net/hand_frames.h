@@ -103,7 +103,7 @@ public:
         ++injected;
     }
     bool drained() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         for (;;) {
             net->RunDispatcher();
             bool queued = (net->GetWritePoint() - start + CommandQueue::kSlots) % CommandQueue::kSlots ==

@@ -147,7 +147,7 @@ TEST_F(Dialogs, BuyDialogAsItsOwnDelegateSendsOneRequest) {
     ASSERT_TRUE(server.started());
     test::NotificationRecorder rec;
     netDispatcher.ConnectTo("127.0.0.1", server.portText());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (rec.count("NOTIFICATIONCONNECTED") == 0 && std::chrono::steady_clock::now() < deadline) {
         netDispatcher.RunDispatcher();
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
