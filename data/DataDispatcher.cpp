@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include <SDL2/SDL_thread.h>
 #include <tinyxml2.h>
 
 #include "data/CSVParse.h"
@@ -177,6 +178,9 @@ void DataDispatcher::startSheetDecodes() {
                     SheetDecode::Result r;
                     std::string error;
                     r.ok = engine::decodeImageFile(path, r.image, error);
+                    // A failed decode leaves its error text in this thread's storage, which
+                    // only SDL's own threads free when they end.
+                    SDL_TLSCleanup();
                     return r;
                 });
             } catch (const std::system_error&) {
