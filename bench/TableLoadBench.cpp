@@ -33,7 +33,7 @@ const DataSet& dataSet() {
         for (const char* sheet : DataDispatcher::kIconSheets)
             for (const char* ext : {".plist", ".png"}) {
                 std::string path = files.fullPathForFilename(std::string(sheet) + ext);
-                if (!path.empty()) s.files.push_back(path);
+                if (files.isFileExist(path)) s.files.push_back(path);
             }
         return s;
     }();
