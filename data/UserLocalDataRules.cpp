@@ -32,8 +32,6 @@ bool sameLocalDay(int64_t a, int64_t b) {
     return ma.tm_year == mb.tm_year && ma.tm_mon == mb.tm_mon && ma.tm_mday == mb.tm_mday;
 }
 
-int32_t saturate(int64_t v) { return saturateInt32(v); }
-
 const tagUserChapter* findChapter(const std::map<unsigned, tagUserChapter>& m, int id) {
     auto it = m.find(static_cast<unsigned>(id));
     return it == m.end() ? nullptr : &it->second;
@@ -149,7 +147,7 @@ int UserLocalData::GetUserStarCount(int bigMap) const {
         auto it = mapUserBigChapter.find(static_cast<unsigned>(bigMap));
         return it == mapUserBigChapter.end() ? 0 : it->second.starTotal;
     }
-    return saturate(sum);
+    return saturateInt32(sum);
 }
 
 int UserLocalData::GetUserStarCount(int bigMap, int group) const {
@@ -158,7 +156,7 @@ int UserLocalData::GetUserStarCount(int bigMap, int group) const {
         if (c.BigMapID != bigMap || c.ChapterGroup != group) continue;
         if (const tagUserChapter* r = findChapter(mapUserChapter, id)) sum += r->stars;
     }
-    return saturate(sum);
+    return saturateInt32(sum);
 }
 
 int UserLocalData::getCanfightBigChapter() const {
@@ -298,20 +296,20 @@ void UserLocalData::changeTaskItem(int itemId, int count, int value) {
         case 2: {
             if (itemId == 0 || row->TaskCountType != 1) break;
             int32_t before = task.progress;
-            if (row->TaskNode == 2 && itemId == row->TaskValue) task.progress = saturate(int64_t(task.progress) + count);
-            else if (row->TaskNode == 4) task.progress = saturate(int64_t(task.progress) + count);
+            if (row->TaskNode == 2 && itemId == row->TaskValue) task.progress = saturateInt32(int64_t(task.progress) + count);
+            else if (row->TaskNode == 4) task.progress = saturateInt32(int64_t(task.progress) + count);
             if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
             else if (before >= task.target) pending.add(kTaskNotFinished, task.taskId);
             break;
         }
         case 4:
             if (!item) break;
-            if (item->Quality == 4 && item->Type == 1) task.progress = saturate(int64_t(task.progress) + count);
+            if (item->Quality == 4 && item->Type == 1) task.progress = saturateInt32(int64_t(task.progress) + count);
             if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
             break;
         case 5:
             if (!item) break;
-            if (item->Quality == 5 && item->Type == 1) task.progress = saturate(int64_t(task.progress) + 1);
+            if (item->Quality == 5 && item->Type == 1) task.progress = saturateInt32(int64_t(task.progress) + 1);
             if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
             break;
         case 8:

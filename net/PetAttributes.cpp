@@ -1,11 +1,10 @@
 // Battle attributes of an owned pet: its pet.csv base values grown by level, with the
 // star's growth factor from level_star.csv. Element and equipment bonuses are added by
 // the pet screens themselves.
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "data/DataDispatcher.h"
+#include "data/Saturate.h"
 #include "data/UserRecords.h"
 #include "net/NetDispatcher.h"
 #include "net/PetAttributes.h"
@@ -14,17 +13,11 @@ namespace {
 
 constexpr double kGrowthBase = 1.011;
 
-// Toward zero, and saturated so that an absurd level cannot overflow the conversion.
-int32_t truncated(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
-
 int32_t grown(int base, float starFactor, float growth, double levelGrowth) {
     float perLevel = starFactor * growth;   // the product is taken in single precision
-    return truncated(static_cast<double>(static_cast<uint32_t>(base)) + static_cast<double>(perLevel) * levelGrowth);
+    // Toward zero, and saturated so that an absurd level cannot overflow the conversion.
+    return saturateRealToInt32(static_cast<double>(static_cast<uint32_t>(base)) +
+                               static_cast<double>(perLevel) * levelGrowth);
 }
 
 }  // namespace
