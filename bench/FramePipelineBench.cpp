@@ -141,7 +141,7 @@ BENCHMARK(BM_FramePipeline)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 // A full ring: 1024 frames queued while the main thread waits, then one RunDispatcher.
 // The floor is the same pass over an empty ring. Argument 1 leaves out the recommended-
-// friends list, whose end rewrites the friends cache file on the main thread.
+// friends list, whose end builds the friends cache file and hands it to the background saver.
 void BM_DrainFullRing(benchmark::State& state) {
     benchsupport::quietLogs();
     static const Stream noCache = withoutTypes(stream(), {20252, 20253, 20254});

@@ -87,9 +87,10 @@ bool readMail(WireReader& in, tagUserMail& m) {
 // The device clock, which the test hook of the player state drives.
 int64_t deviceNow() { return userLocalData.getTimestamp() - userLocalData.serverTimeOffset; }
 
+// Replies drain on the main thread; the disk is left to the background saver.
 void saveRecommendCache() {
-    FileOp::writeUserFriendRecommend(userLocalData.mapFriendRecommend, userLocalData.recommendRefreshTime,
-                                     userLocalData.nickname.str());
+    FileOp::saveUserFriendRecommendInBackground(userLocalData.mapFriendRecommend, userLocalData.recommendRefreshTime,
+                                                userLocalData.nickname.str());
 }
 
 void recommendsComplete() {

@@ -9,7 +9,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "data/SecretBox.h"
@@ -23,6 +27,62 @@ constexpr char kFriendFile[] = "userFriendRecommend.xml";
 constexpr std::size_t kAccountFieldCount = 6;
 constexpr std::size_t kMaxAccountFileSize = 64 * 1024;  // one short line; anything larger is not ours
 constexpr const char* kSeatTags[6] = {"seat1", "seat2", "seat3", "seat4", "seat5", "seat6"};
+
+// One thread writes the cache files handed to it, newest content per path; started on the
+// first save, it writes what is still pending and stops at exit.
+class BackgroundSaver {
+public:
+    static BackgroundSaver& instance() {
+        static BackgroundSaver saver;
+        return saver;
+    }
+
+    void post(std::string path, std::string data) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_[std::move(path)] = std::move(data);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        wake_.notify_all();
+    }
+
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+    }
+
+    ~BackgroundSaver() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    BackgroundSaver() = default;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+            if (pending_.empty()) return;  // stopping, nothing left
+            auto node = pending_.extract(pending_.begin());
+            busy_ = true;
+            lock.unlock();
+            FileOp::writeAtomically(node.key(), node.mapped(), false);
+            lock.lock();
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::map<std::string, std::string> pending_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 // The password is bound to the account it belongs to.
 std::string passwordContext(const std::string& account) { return "userAccount.txt password:" + account; }
@@ -201,15 +261,16 @@ tinyxml2::XMLElement* FileOp::createOneFriend(tinyxml2::XMLDocument& document, c
     return e;
 }
 
-bool FileOp::writeUserFriendRecommend(const std::map<unsigned, tagUserFriend>& friends, int64_t cd,
-                                      const std::string& name) {
+namespace {
+
+std::string friendCacheText(const std::map<unsigned, tagUserFriend>& friends, int64_t cd, const std::string& name) {
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
     auto* users = doc.NewElement("users");
     doc.InsertEndChild(users);
     auto* list = doc.NewElement("friends");
     users->InsertEndChild(list);
-    for (const auto& [id, f] : friends) list->InsertEndChild(createOneFriend(doc, f));
+    for (const auto& [id, f] : friends) list->InsertEndChild(FileOp::createOneFriend(doc, f));
     list->SetAttribute("name", name.c_str());
     char cdText[24];
     std::snprintf(cdText, sizeof cdText, "%" PRId64, cd);
@@ -217,14 +278,30 @@ bool FileOp::writeUserFriendRecommend(const std::map<unsigned, tagUserFriend>& f
 
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
-    std::string text(printer.CStr(), printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0);
-    // Written on the main thread while replies drain. The rename still replaces the file
-    // whole; after a power cut the server refills a lost cache, so no flush to the disk.
+    return std::string(printer.CStr(), printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0);
+}
+
+}  // namespace
+
+// The rename replaces the file whole; after a power cut the server refills a lost cache, so
+// there is no flush to the disk.
+bool FileOp::writeUserFriendRecommend(const std::map<unsigned, tagUserFriend>& friends, int64_t cd,
+                                      const std::string& name) {
+    std::string text = friendCacheText(friends, cd, name);
+    waitForBackgroundSaves();  // an older background save must not land after this one
     return writeAtomically(friendCacheFilePath(), text, false);
 }
 
+void FileOp::saveUserFriendRecommendInBackground(const std::map<unsigned, tagUserFriend>& friends, int64_t cd,
+                                                 const std::string& name) {
+    BackgroundSaver::instance().post(friendCacheFilePath(), friendCacheText(friends, cd, name));
+}
+
+void FileOp::waitForBackgroundSaves() { BackgroundSaver::instance().wait(); }
+
 bool FileOp::readUserFriendRecommend(std::map<unsigned, tagUserFriend>& friends, int64_t& cd,
                                      const std::string& name) {
+    waitForBackgroundSaves();
     tinyxml2::XMLDocument doc;
     if (doc.LoadFile(friendCacheFilePath().c_str()) != tinyxml2::XML_SUCCESS) return false;
     const auto* root = doc.RootElement();

@@ -43,6 +43,12 @@ public:
     // Rewrites the cache with one "friends" element for name; false when it could not be saved.
     static bool writeUserFriendRecommend(const std::map<unsigned, tagUserFriend>& friends, int64_t cd,
                                          const std::string& name);
+    // The same, written by a background thread so that the caller never waits for the disk;
+    // a later save of the same file replaces one not yet written. Reads wait for it.
+    static void saveUserFriendRecommendInBackground(const std::map<unsigned, tagUserFriend>& friends, int64_t cd,
+                                                    const std::string& name);
+    // Returns once every background save has reached its file (or failed, with a log line).
+    static void waitForBackgroundSaves();
     static tinyxml2::XMLElement* createOneFriend(tinyxml2::XMLDocument& document, const tagUserFriend& f);
     // Fills friends and cd from the element of name; true when one was found. Leaves both
     // untouched when the file is missing, broken or holds no element for name.

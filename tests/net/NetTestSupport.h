@@ -14,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
 #include "net/NetDispatcher.h"
+#include "scenes/town/FileOp.h"
 
 namespace nettest {
 
@@ -73,6 +74,7 @@ public:
     }
     ~ScratchWritable() {
         if (path_.empty()) return;
+        FileOp::waitForBackgroundSaves();  // nothing may still be writing into the directory
         engine::FileUtils::instance().setWritablePath(previous_);
         std::error_code e;
         std::filesystem::remove_all(path_, e);

@@ -147,6 +147,7 @@ protected:
         files.setSearchPaths(savedPaths_);
         files.setWritablePath(savedWritable_);
         engine::UserDefault::instance().reload();
+        FileOp::waitForBackgroundSaves();  // nothing may still be writing into the directory
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }

@@ -106,3 +106,25 @@ TEST_F(FriendCache, WriteFailureIsReported) {
     EXPECT_FALSE(FileOp::writeUserFriendRecommend({}, 1, "Mira"));
     EXPECT_TRUE(logMentions("cannot"));
 }
+
+TEST_F(FriendCache, BackgroundSavesLandInOrderAndReadsWaitForThem) {
+    // Many saves in a row: whatever the saver skips, the file ends with the newest one.
+    for (unsigned i = 1; i <= 50; ++i) {
+        FriendMap out;
+        for (unsigned id = 1; id <= i; ++id) out.emplace(id, player(id, "p" + std::to_string(id)));
+        FileOp::saveUserFriendRecommendInBackground(out, int64_t(i), "Mira");
+    }
+    FriendMap in;
+    int64_t cd = 0;
+    ASSERT_TRUE(FileOp::readUserFriendRecommend(in, cd, "Mira"));
+    EXPECT_EQ(cd, 50);
+    EXPECT_EQ(in.size(), 50u);
+
+    // A direct write after a background one is not overtaken by it.
+    FileOp::saveUserFriendRecommendInBackground({{1, player(1, "old")}}, 1, "Mira");
+    ASSERT_TRUE(FileOp::writeUserFriendRecommend({{2, player(2, "new")}}, 2, "Mira"));
+    ASSERT_TRUE(FileOp::readUserFriendRecommend(in, cd, "Mira"));
+    EXPECT_EQ(cd, 2);
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_EQ(in.at(2).name, "new");
+}

@@ -37,6 +37,7 @@
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
 #include "util/TextureManager2.h"
+#include "scenes/town/FileOp.h"
 
 namespace loadtest {
 
@@ -116,6 +117,7 @@ protected:
         files.setSearchPaths(savedPaths_);
         files.setWritablePath(savedWritable_);
         engine::UserDefault::instance().reload();
+        FileOp::waitForBackgroundSaves();  // nothing may still be writing into the directory
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }

@@ -29,6 +29,7 @@
 #include "ui/BaseLayer.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
+#include "scenes/town/FileOp.h"
 
 namespace logintest {
 
@@ -104,6 +105,7 @@ protected:
         files.setSearchPaths(savedPaths_);
         files.setWritablePath(savedWritable_);
         engine::UserDefault::instance().reload();
+        FileOp::waitForBackgroundSaves();  // nothing may still be writing into the directory
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);
     }
