@@ -12,6 +12,7 @@
 #include "engine/HostBridge.h"
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
+#include "support/ScratchFiles.h"
 
 namespace {
 
@@ -20,22 +21,16 @@ struct TitleLayer : engine::Layer {};
 class DesktopHostSetup : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::instance();
-        savedWritable_ = files.writablePath();
-        char pattern[] = "/tmp/e2e-host-XXXXXX";
-        writable_ = mkdtemp(pattern) ? pattern : "/tmp";
-        files.setWritablePath(writable_ + "/");
-        engine::UserDefault::instance().reload();
+        scratch_.begin("e2e-host");
+        writable_ = scratch_.path();
     }
     void TearDown() override {
         engine::Director::instance().reset();
         engine::HostBridge::instance().setHost(nullptr);
-        engine::FileUtils::instance().setWritablePath(savedWritable_);
-        engine::UserDefault::instance().reload();
-        std::error_code ec;
-        std::filesystem::remove_all(writable_, ec);
+        scratch_.restore();
     }
-    std::string writable_, savedWritable_;
+    ScratchFiles scratch_;
+    std::string writable_;
 };
 
 }  // namespace

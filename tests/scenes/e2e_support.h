@@ -39,6 +39,7 @@
 #include "scenes/town/FileOp.h"
 #include "scenes/town/PrimaryCity.h"
 #include "support/GameServerProcess.h"
+#include "support/ScratchFiles.h"
 #include "support/HttpServerProcess.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
@@ -61,14 +62,9 @@ protected:
     virtual engine::Size frameSize() const { return engine::Size(1706, 960); }
 
     void SetUp() override {
-        auto& files = engine::FileUtils::instance();
-        savedPaths_ = files.searchPaths();
-        savedWritable_ = files.writablePath();
-        char pattern[] = "/tmp/e2e-session-XXXXXX";
-        writable_ = mkdtemp(pattern) ? pattern : "/tmp";
-        files.setWritablePath(writable_ + "/");
-        files.setSearchPaths({std::string(BUILD_DIR) + "/res/", std::string(SOURCE_DIR) + "/res/"});
-        engine::UserDefault::instance().reload();
+        const std::vector<std::string> paths{std::string(BUILD_DIR) + "/res/", std::string(SOURCE_DIR) + "/res/"};
+        scratch_.begin("e2e-session", &paths);
+        writable_ = scratch_.path();
 
         auto host = engine::FakeHost::withGameMethods();
         host->setHandler("Sdk_Login", [this](const engine::HostArgs&) {
@@ -143,13 +139,7 @@ protected:
         engine::AudioEngine::instance().stopBackgroundMusic();
         userLocalData.messageBoxShown = false;
         MessageLayer::isShowMessage = false;
-        auto& files = engine::FileUtils::instance();
-        files.setSearchPaths(savedPaths_);
-        files.setWritablePath(savedWritable_);
-        engine::UserDefault::instance().reload();
-        FileOp::waitForBackgroundSaves();  // nothing may still be writing into the directory
-        std::error_code ec;
-        std::filesystem::remove_all(writable_, ec);
+        scratch_.restore();
     }
 
     // Both servers; the account server lists the game server, and the account file of an
@@ -276,8 +266,7 @@ protected:
     std::string writable_;
 
 private:
-    std::vector<std::string> savedPaths_;
-    std::string savedWritable_;
+    ScratchFiles scratch_;
 };
 
 }  // namespace e2e

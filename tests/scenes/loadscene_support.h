@@ -33,11 +33,11 @@
 #include "scenes/entry/LoadScene.h"
 #include "scenes/entry/LoginScene.h"
 #include "support/GameServerProcess.h"
+#include "support/ScratchFiles.h"
 #include "support/HttpServerProcess.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
 #include "util/TextureManager2.h"
-#include "scenes/town/FileOp.h"
 
 namespace loadtest {
 
@@ -62,14 +62,9 @@ inline std::vector<int> returningChain() {
 class LoadSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::instance();
-        savedPaths_ = files.searchPaths();
-        savedWritable_ = files.writablePath();
-        char pattern[] = "/tmp/load-scene-XXXXXX";
-        writable_ = mkdtemp(pattern) ? pattern : "/tmp";
-        files.setWritablePath(writable_ + "/");
-        files.setSearchPaths(searchPaths());
-        engine::UserDefault::instance().reload();
+        const std::vector<std::string> paths = searchPaths();
+        scratch_.begin("load-scene", &paths);
+        writable_ = scratch_.path();
         // No account server unless a test starts one: a fetch the scenes make on their own must
         // not reach whatever listens on the default port of the machine.
         engine::UserDefault::instance().setStringForKey(kAccountServerHostKey, "127.0.0.1");
@@ -113,13 +108,7 @@ protected:
         engine::ArmatureDataManager::instance().removeAll();
         engine::SpriteFrameCache::instance().removeSpriteFrames();
         engine::TextureCache::instance().removeAllTextures();
-        auto& files = engine::FileUtils::instance();
-        files.setSearchPaths(savedPaths_);
-        files.setWritablePath(savedWritable_);
-        engine::UserDefault::instance().reload();
-        FileOp::waitForBackgroundSaves();  // nothing may still be writing into the directory
-        std::error_code ec;
-        std::filesystem::remove_all(writable_, ec);
+        scratch_.restore();
     }
 
     virtual std::vector<std::string> searchPaths() const {
@@ -209,8 +198,7 @@ protected:
     std::string writable_;
 
 private:
-    std::vector<std::string> savedPaths_;
-    std::string savedWritable_;
+    ScratchFiles scratch_;
 };
 
 }  // namespace loadtest

@@ -25,11 +25,11 @@
 #include "net/HttpClient.h"
 #include "net/NetDispatcher.h"
 #include "support/GameServerProcess.h"
+#include "support/ScratchFiles.h"
 #include "support/HttpServerProcess.h"
 #include "ui/BaseLayer.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
-#include "scenes/town/FileOp.h"
 
 namespace logintest {
 
@@ -57,14 +57,9 @@ inline std::string scenario(int channelState, int registerResult = 1) {
 class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::instance();
-        savedPaths_ = files.searchPaths();
-        savedWritable_ = files.writablePath();
-        char pattern[] = "/tmp/login-scene-XXXXXX";
-        writable_ = mkdtemp(pattern) ? pattern : "/tmp";
-        files.setWritablePath(writable_ + "/");
-        files.setSearchPaths({std::string(BUILD_DIR) + "/res/", std::string(SOURCE_DIR) + "/res/"});
-        engine::UserDefault::instance().reload();
+        const std::vector<std::string> paths{std::string(BUILD_DIR) + "/res/", std::string(SOURCE_DIR) + "/res/"};
+        scratch_.begin("login-scene", &paths);
+        writable_ = scratch_.path();
         // No account server unless a test starts one: a fetch the scenes make on their own must
         // not reach whatever listens on the default port of the machine.
         engine::UserDefault::instance().setStringForKey(kAccountServerHostKey, "127.0.0.1");
@@ -101,13 +96,7 @@ protected:
         engine::HostBridge::instance().setHost(nullptr);
         engine::SpriteFrameCache::instance().removeSpriteFrames();
         engine::TextureCache::instance().removeAllTextures();
-        auto& files = engine::FileUtils::instance();
-        files.setSearchPaths(savedPaths_);
-        files.setWritablePath(savedWritable_);
-        engine::UserDefault::instance().reload();
-        FileOp::waitForBackgroundSaves();  // nothing may still be writing into the directory
-        std::error_code ec;
-        std::filesystem::remove_all(writable_, ec);
+        scratch_.restore();
     }
 
     // The account server the windows' own HTTP clients talk to.
@@ -162,8 +151,7 @@ protected:
     bool pumpLink_ = false;   // windows without their scene: run the link's dispatch here
 
 private:
-    std::vector<std::string> savedPaths_;
-    std::string savedWritable_;
+    ScratchFiles scratch_;
 };
 
 }  // namespace logintest
