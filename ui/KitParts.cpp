@@ -1,5 +1,6 @@
 #include "ui/KitParts.h"
 
+#include "app/ResourcePaths.h"
 #include "engine/Director.h"
 
 using namespace engine;
@@ -8,6 +9,22 @@ namespace kit {
 
 namespace {
 constexpr float kPanelFontSize = 30;
+}
+
+Node* titledFrame(const Size& size, const Size& innerSize, const std::string& titleFile) {
+    Node* outer = nineSlice(res::ui2_general_GOuterFrame_png, size);
+    Node* inner = nineSlice(res::ui2_general_colorPopupFrame_png, innerSize);
+    inner->setAnchorPoint(Vec2(0.5f, 0));
+    inner->setPosition(size.width / 2, 29);
+    outer->addChild(inner);
+    Sprite* plate = picture(res::ui2_general_GNamePlate_png);
+    plate->setAnchorPoint(Vec2(0.5f, 1));
+    plate->setPosition(size.width / 2, size.height - 10);
+    outer->addChild(plate);
+    Sprite* title = picture(titleFile);
+    title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2 + 5);
+    plate->addChild(title);
+    return outer;
 }
 
 FramedPanel framedPanel(Node* parent, const Size& size, const std::string& frameFile, const std::string& backFile,

@@ -52,6 +52,10 @@ struct FramedPanel {
 FramedPanel framedPanel(engine::Node* parent, const engine::Size& size, const std::string& frameFile,
                         const std::string& backFile, const std::string& panelFile);
 
+// The entry windows' frame of size: an inner colour frame of innerSize standing 29 above the
+// frame's bottom, and the name plate at the top holding the title picture. Not yet placed.
+engine::Node* titledFrame(const engine::Size& size, const engine::Size& innerSize, const std::string& titleFile);
+
 // A layer may be taken from its parent from inside its own leaving step (a subclass that
 // closes itself there, or a parent emptied while it leaves). The second, nested exit is
 // refused, and the node is kept alive to the end of the frame so the step that is still

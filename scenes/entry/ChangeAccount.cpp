@@ -53,21 +53,10 @@ bool ChangeAccount::init() {
     engine::Node* popup = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, Size(712, 537));
     popup->setPosition(win.width / 2, win.height / 2);
     addChild(popup);
-    engine::Node* outer = kit::nineSlice(res::ui2_general_GOuterFrame_png, kOuter);
+    engine::Node* outer = kit::titledFrame(kOuter, Size(668, 440), res::ui2_character_chrChangeAccountNP_png);
     outer->setPosition(win.width / 2, win.height / 2);
     addChild(outer);
 
-    engine::Node* inner = kit::nineSlice(res::ui2_general_colorPopupFrame_png, Size(668, 440));
-    inner->setAnchorPoint(Vec2(0.5f, 0));
-    inner->setPosition(w / 2, 29);
-    outer->addChild(inner);
-    engine::Sprite* plate = kit::picture(res::ui2_general_GNamePlate_png);
-    plate->setAnchorPoint(Vec2(0.5f, 1));
-    plate->setPosition(w / 2, h - 10);
-    outer->addChild(plate);
-    engine::Sprite* title = kit::picture(res::ui2_character_chrChangeAccountNP_png);
-    title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2 + 5);
-    plate->addChild(title);
     for (const auto& c : kCaptions) {
         engine::Sprite* s = kit::picture(c.picture);
         s->setAnchorPoint(Vec2(1, 0.5f));

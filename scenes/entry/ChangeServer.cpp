@@ -39,22 +39,11 @@ bool ChangeServer::init(int where) {
     engine::Node* popup = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, Size(992, 579));
     popup->setPosition(centre);
     addChild(popup);
-    engine::Node* outer = kit::nineSlice(res::ui2_general_GOuterFrame_png, kOuter);
+    engine::Node* outer = kit::titledFrame(kOuter, Size(946, 483), res::ui2_character_chrChangeServer_png);
     outer->setPosition(centre);
     addChild(outer);
     const float w = kOuter.width, h = kOuter.height;
 
-    engine::Node* inner = kit::nineSlice(res::ui2_general_colorPopupFrame_png, Size(946, 483));
-    inner->setAnchorPoint(Vec2(0.5f, 0));
-    inner->setPosition(w / 2, 29);
-    outer->addChild(inner);
-    engine::Sprite* plate = kit::picture(res::ui2_general_GNamePlate_png);
-    plate->setAnchorPoint(Vec2(0.5f, 1));
-    plate->setPosition(w / 2, h - 10);
-    outer->addChild(plate);
-    engine::Sprite* title = kit::picture(res::ui2_character_chrChangeServer_png);
-    title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2 + 5);
-    plate->addChild(title);
     engine::Sprite* caption = kit::picture(res::ui2_character_chrCurServer_png);
     caption->setPosition(w / 2 - 200, h - 115);
     outer->addChild(caption);
