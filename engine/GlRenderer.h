@@ -20,6 +20,11 @@ std::unique_ptr<Renderer> makeGlRenderer(bool sharedAtlas);
 // creating the window.
 void setGlContextAttributes();
 
+// Keeps the GL driver that the current context loaded in memory until the process exits.
+// Mesa's drivers keep one-time allocations in their own globals; unloading the driver when the
+// video subsystem quits turns those into leak reports that no tool can name.
+void keepGlDriverLoaded();
+
 // A hidden SDL window with a current ES 2.0 context, on the offscreen video driver when video
 // is not initialised yet (EGL and the software rasteriser; no display needed).
 class OffscreenGlContext {

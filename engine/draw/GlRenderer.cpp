@@ -782,6 +782,7 @@ std::unique_ptr<OffscreenGlContext> OffscreenGlContext::create(int width, int he
         log("offscreen GL context fails: %s", SDL_GetError());
         return nullptr;
     }
+    keepGlDriverLoaded();
     c->width_ = width;
     c->height_ = height;
     c->makeCurrent();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/GlRenderer.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -66,6 +67,7 @@ bool SdlHost::open() {
         return false;
     }
     context_ = ctx;
+    keepGlDriverLoaded();
     SDL_GL_MakeCurrent(w, ctx);
     SDL_GL_SetSwapInterval(options_.offscreen ? 0 : 1);
     SDL_StopTextInput();  // on only while an edit box asks for it

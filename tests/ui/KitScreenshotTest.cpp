@@ -42,11 +42,6 @@ Color4B tileColour(const std::string& picture) {
 class KitScreenshot : public SceneKitTest {};
 
 TEST_F(KitScreenshot, WindowWithPopupAndToastOverAScene) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under CTest the leak checker's own tracer crashes at exit after this frame (inside the
-    // software GL driver's threads); the pixels are checked by the plain build.
-    GTEST_SKIP() << "pixel check runs in the plain build";
-#endif
     ASSERT_NE(glContext(), nullptr) << "offscreen GL context";
     PlainScene* layer = runBaseScene();
     const Color4B ground(30, 60, 90, 255);
