@@ -344,6 +344,27 @@ TEST_F(Link, ALossOfTheOldSocketQueuedBeforeAReconnectLeavesTheNewLinkAlone) {
     EXPECT_EQ(net->linkState(), 2);
 }
 
+// The server's kick fault: the kick after the answer to a chosen request, then, after the
+// chosen delay, the close.
+TEST_F(Link, TheServerKicksAfterTheChosenAnswerAndClosesLater) {
+    GameServerProcess::Options o;
+    o.faults = {"kick=20180", "kickclose=0.2"};
+    o.scenarioJson = kItemScenario;
+    start(o);
+    ASSERT_TRUE(connect());
+    ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+    ASSERT_TRUE(until("NOTIFICATIONCANTOUCH", 1));
+    EXPECT_EQ(types(), (std::vector<int>{20102}));   // no kick after the authentication
+    ASSERT_EQ(sendBare(20180), 1);
+    ASSERT_TRUE(pumpUntil(*net, [&] { return received.size() == 4; }));
+    EXPECT_EQ(types(), (std::vector<int>{20102, 20181, 20109, 20109}));   // the scenario's own, then the kick
+    EXPECT_EQ(net->linkState(), 2);
+    EXPECT_TRUE(until("NOTIFICATIONDISCONNECT", 1, 15));
+    bool closedByKick = false;
+    for (const auto& e : server->log()) closedByKick = closedByKick || e.value("event", "") == "kickclose";
+    EXPECT_TRUE(closedByKick);
+}
+
 // The new-player scenario remembers, per server process, an accepted name and portrait and a
 // successful first pet: later logins carry the name, and a role only after the first pet.
 TEST_F(Link, TheNewPlayerServerKnowsThePlayerAfterASuccessfulFirstPet) {
