@@ -128,9 +128,9 @@ TEST_F(Dispatch, TimeoutIsCheckedBeforeAnAnswerThatWaitedTooLong) {
     ASSERT_TRUE(queued());
     clock.advance(20);   // back from the background
     net->RunDispatcher();
-    int disconnect = rec.indexOf("NOTIFICATIONDISCONNECT");
-    ASSERT_GE(disconnect, 0);
-    EXPECT_LT(disconnect, rec.indexOf("NOTIFICATIONCANTOUCH"));
+    EXPECT_EQ(rec.count("NOTIFICATIONDISCONNECT"), 1u);
+    // The answer came from the connection just dropped: it is not handled behind the box.
+    EXPECT_EQ(rec.count("NOTIFICATIONCANTOUCH"), 0u);
 }
 
 TEST_F(Dispatch, LinkEventsBecomeNotifications) {
