@@ -406,6 +406,9 @@ void NetDispatcher::NotifyCanNotTouch(int value) { center().post(NetNotification
 void NetDispatcher::NotifyCanTouch(int value) { center().post(NetNotification::kCanTouch, engine::Payload::integer(value)); }
 
 void NetDispatcher::RunDispatcher() {
+    // While one scene gives way to another the ring waits: what arrives by then belongs to the
+    // scene coming in, so the one leaving must neither answer it nor take it away.
+    if (engine::Director::instance().isChangingScene()) return;
     for (;;) {
         CheckProtocolCallbackTimeout();
         CommandSlot* slot = queue_.front();
