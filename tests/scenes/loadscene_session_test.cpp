@@ -115,6 +115,42 @@ TEST_F(LoadSceneSession, AKickDuringTheChainEndsTheSessionWithOneBoxAndACleanTit
     }
 }
 
+// A loading scene on its way to the title while the title's own connection is already up:
+// a chain notification that still reaches it sends nothing on that connection.
+TEST_F(LoadSceneSession, ALeavingLoadingSceneAnswersNoChainNotification) {
+    GameServerProcess::Options options;
+    options.scenarioPath = scenarioPath("default.json");
+    options.faults = {"silence"};
+    auto server = startServer(options);
+    ASSERT_TRUE(server->started());
+    harness_.run(LoadScene::scene(0, false));
+    ASSERT_TRUE(stepUntil([&] {
+        LoadScene* scene = find<LoadScene>();
+        return scene && scene->phase() == LoadScene::Phase::Authenticating;
+    }));
+    engine::RefPtr<LoadScene> loading(find<LoadScene>());
+    userLocalData.account.clear();   // the box's OK leads to the title
+    engine::NotificationCenter::instance().post(NetNotification::kDisconnect);
+    ASSERT_NE(box(BaseLayer::kDisconnectBoxTag), nullptr);
+    ASSERT_TRUE(engine::test::tap(box(BaseLayer::kDisconnectBoxTag)->getOkButton()));
+    harness_.stepFrames(1);
+    ASSERT_TRUE(loading->isLeaving());
+    // The title is built and has connected; the loading scene is still on stage.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (netDispatcher.linkState() != 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(netDispatcher.linkState(), 2);
+    ASSERT_TRUE(loading->isRunning());
+    userLocalData.hasRole = 1;   // as a returning player's login result would have it
+    engine::NotificationCenter::instance().post("NOTIFICATIONAUTHENTICATEPASS");
+    ASSERT_TRUE(stepUntil([&] { return titleOnly(); }));
+    ASSERT_TRUE(server->waitForEvent("connect", 2));
+    settle();
+    EXPECT_EQ(requestsOn(*server, 1), std::vector<int>{20101});
+    EXPECT_TRUE(requestsOn(*server, 2).empty());
+    endSession(server);
+}
+
 // Where the link is refused, and what the player sees there: the disconnect box, once, on
 // the scene that is showing, whether that scene was reached directly or through a fade.
 TEST_F(LoadSceneSession, ARefusedLinkShowsTheDisconnectBoxWhereverItHappens) {
