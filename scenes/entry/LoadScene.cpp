@@ -450,8 +450,8 @@ void LoadScene::Confirm(engine::Sprite* messageBox) {
         UserLocalData& u = userLocalData;
         u.parseUserFileData();
         // A kicked account is never logged back in behind the player's back.
-        if (!isKicked() && !u.account.empty() && !u.password.empty() && !u.serverAddress.empty() && !u.serverName.empty() &&
-            !u.serverPort.empty()) {
+        if (!isKicked() && !u.account.empty() && !u.password.empty() && !u.serverAddress.empty() &&
+            !u.serverName.empty() && !u.serverPort.empty()) {
             target_ = shown_ = 0;
             restartConnection();
         } else {
