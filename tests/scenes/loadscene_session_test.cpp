@@ -115,6 +115,26 @@ TEST_F(LoadSceneSession, AKickDuringTheChainEndsTheSessionWithOneBoxAndACleanTit
     }
 }
 
+// A new player kicked right after the authentication: the countdown to the portrait choice
+// does not carry the kicked session on; the kick box's OK leads to the title.
+TEST_F(LoadSceneSession, AKickedNewPlayerStaysWithTheKickBox) {
+    GameServerProcess::Options options;
+    options.scenarioPath = scenarioPath("newplayer.json");
+    options.faults = {"kick"};
+    auto server = startServer(options);
+    ASSERT_TRUE(server->started());
+    harness_.run(LoadScene::scene(0, false));
+    ASSERT_TRUE(stepUntil([&] { return box(BaseLayer::kKickBoxTag) != nullptr; }));
+    harness_.advance(3);   // longer than the countdown
+    EXPECT_TRUE(showing<LoadScene>());
+    EXPECT_FALSE(showing<SelectHeadProtrait>());
+    EXPECT_EQ(boxes().size(), 1u);
+    ASSERT_TRUE(engine::test::tap(box(BaseLayer::kKickBoxTag)->getOkButton()));
+    EXPECT_TRUE(stepUntil([&] { return titleOnly(); }));
+    EXPECT_EQ(requestTypes(*server), std::vector<int>{20101});
+    endSession(server);
+}
+
 // A loading scene on its way to the title while the title's own connection is already up:
 // a chain notification that still reaches it sends nothing on that connection.
 TEST_F(LoadSceneSession, ALeavingLoadingSceneAnswersNoChainNotification) {
