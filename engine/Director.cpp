@@ -152,6 +152,10 @@ void Director::popScene() {
     setNext(stack_.back());
 }
 
+bool Director::isChangingScene() const {
+    return next_ != nullptr || dynamic_cast<TransitionScene*>(running_) != nullptr;
+}
+
 void Director::setNextScene() {
     Scene* incoming = next_;
     next_ = nullptr;

@@ -61,6 +61,8 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     Scene* getRunningScene() const { return running_; }
+    // A scene change is under way: a scene waits for the next frame or a transition runs.
+    bool isChangingScene() const;
     bool isSendCleanupToScene() const { return sendCleanup_; }
 
     // Time and frames.

@@ -14,7 +14,7 @@ struct CommandSlot {
     int argument = 0;           // 1 for a received frame, 0 for a link event
     int type = 0;               // message type
     uint32_t epoch = 0;         // link reset this entry belongs to
-    uint32_t connection = 0;    // connect request a link event belongs to
+    uint32_t connection = 0;    // connect request whose socket (or attempt) the entry came from
     std::vector<uint8_t> payload;   // from the repeated type on; any frame that fits the receive buffer
 };
 

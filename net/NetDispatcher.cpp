@@ -85,7 +85,8 @@ void NetDispatcher::ConnectTo(const std::string& address, const std::string& por
     r.kind = LinkRequest::Connect;
     r.address = address;
     r.port = parsePort(portText);
-    r.connection = ++connection_;
+    forgetConnection();
+    r.connection = connection_;
     linkState_.store(0);
     request(std::move(r));
 }
@@ -97,10 +98,19 @@ int NetDispatcher::closeSocket() {
         std::lock_guard<std::mutex> lock(sendMutex_);
         linkState_.store(-1);
     }
+    forgetConnection();
     LinkRequest r;
     r.kind = LinkRequest::Close;
     request(std::move(r));
     return wasOpen ? 0 : -1;
+}
+
+// Whatever the old connection still has in the ring, frames and link events alike, is
+// dropped from here on, and no reply is awaited on it any more.
+void NetDispatcher::forgetConnection() {
+    ++connection_;
+    replyAwaited_ = false;
+    replyRegister_.clear();
 }
 
 void NetDispatcher::PosNotificationDisconnect() {
@@ -396,13 +406,17 @@ void NetDispatcher::NotifyCanNotTouch(int value) { center().post(NetNotification
 void NetDispatcher::NotifyCanTouch(int value) { center().post(NetNotification::kCanTouch, engine::Payload::integer(value)); }
 
 void NetDispatcher::RunDispatcher() {
+    // While one scene gives way to another the ring waits: what arrives by then belongs to the
+    // scene coming in, so the one leaving must neither answer it nor take it away.
+    if (engine::Director::instance().isChangingScene()) return;
     for (;;) {
         CheckProtocolCallbackTimeout();
         CommandSlot* slot = queue_.front();
         if (!slot) break;
-        // Frames from before the last reset are dropped, and so are link events of an older
-        // connect request: a loss of the old socket must not close the new one.
-        bool current = slot->argument == 0 ? slot->connection == connection_ : slot->epoch == epoch_.load();
+        // Only the connection of the last connect request speaks: nothing read on a socket
+        // that was closed or replaced since, and no event of its attempt, is handled (a loss
+        // of the old socket must not close the new one). Frames also go with a reset.
+        bool current = slot->connection == connection_ && (slot->argument == 0 || slot->epoch == epoch_.load());
         if (current) dispatch(*slot);
         queue_.pop();
     }

@@ -95,7 +95,8 @@ public:
     // default server on 8073). The request carries its own copy of both.
     void Connect();
     void ConnectTo(const std::string& address, const std::string& portText);
-    // Asks the socket thread to close the socket; 0 when one was open, else -1.
+    // Asks the socket thread to close the socket; 0 when one was open, else -1. Each connect
+    // and each close starts a new connection: nothing of the one before is dispatched after it.
     int closeSocket();
     // Drops the link and posts "NOTIFICATIONDISCONNECT".
     void PosNotificationDisconnect();
@@ -350,6 +351,7 @@ private:
 
     // main thread
     void request(LinkRequest r);
+    void forgetConnection();
     void wake();
     int sendBytes(const uint8_t* data, size_t size);
     void dispatch(const CommandSlot& slot);
@@ -380,7 +382,7 @@ private:
     uint32_t threadConnection_ = 0;   // connect request whose socket this thread serves
 
     // main thread only
-    uint32_t connection_ = 0;   // the last connect request; older link events are stale
+    uint32_t connection_ = 0;   // the current connection; entries of older ones are stale
     ReplyTable replies_;
     std::vector<std::function<void()>> resetHooks_;
     bool replyAwaited_ = false;

@@ -6,12 +6,15 @@
 #   --new-player       play the new-player scenario
 #   --frames N         stop after N frames
 #   --size WxH         window size in pixels (default 1280x720)
+#   --game-fault F     a fault mode of the local game server (repeatable), e.g. refuse,
+#                      kick=20700 with kickclose=1 (tools/gameserver/README.md lists them)
 # Closing the window (or Ctrl-C) stops both servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 SCENARIO=default
 GAME_ARGS=()
+SERVER_ARGS=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --offscreen) GAME_ARGS+=(--offscreen); export SDL_VIDEODRIVER=offscreen ;;
@@ -19,6 +22,7 @@ while [ $# -gt 0 ]; do
     --new-player) SCENARIO=newplayer ;;
     --frames) GAME_ARGS+=(--frames "$2"); shift ;;
     --size) GAME_ARGS+=(--size "$2"); shift ;;
+    --game-fault) SERVER_ARGS+=(--fault "$2"); shift ;;
     *) echo "play.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -40,7 +44,8 @@ trap 'exit 130' INT TERM
 # The game's default port: the title scene connects there before any server is chosen, and
 # the account file of an earlier run names it too.
 python3 tools/gameserver/gameserver.py --port "${GAME_PORT:-8073}" --port-file "$RUN/game.port" --ignore-stdin \
-  --scenario "tools/gameserver/scenarios/$SCENARIO.json" --log "$RUN/game.log" --lifetime 86400 </dev/null &
+  --scenario "tools/gameserver/scenarios/$SCENARIO.json" --log "$RUN/game.log" --lifetime 86400 \
+  ${SERVER_ARGS[@]+"${SERVER_ARGS[@]}"} </dev/null &
 GS_PID=$!
 for _ in $(seq 100); do [ -s "$RUN/game.port" ] && break; sleep 0.1; done
 [ -s "$RUN/game.port" ] || { echo "play.sh: the game server did not start on port ${GAME_PORT:-8073} (in use? see $RUN/game.log)" >&2; exit 1; }

@@ -72,6 +72,11 @@ void BaseLayer::onEnter() {
     schedule(&BaseLayer::vitalityTick, kVitalitySeconds);
 }
 
+void BaseLayer::onExitTransitionDidStart() {
+    leaving_ = true;
+    Layer::onExitTransitionDidStart();
+}
+
 void BaseLayer::onExit() {
     kit::ExitStep step(exiting_, this);
     if (step.nested()) return;
@@ -90,11 +95,25 @@ void BaseLayer::removeChild(Node* child, bool cleanup) {
 
 void BaseLayer::vitalityTick(float) { userLocalData.checkVitality(); }
 
-void BaseLayer::NotificationError(const Payload&) { netDispatcher.PosNotificationDisconnect(); }
+// After a kick the lost link is expected: the kick box is the only one.
+void BaseLayer::NotificationError(const Payload&) {
+    if (kicked_ || leaving_) return;
+    netDispatcher.PosNotificationDisconnect();
+}
 
-void BaseLayer::NotificationDisconnect(const Payload&) { openBox(kDisconnectBoxTag, kDisconnectTextId); }
+void BaseLayer::NotificationDisconnect(const Payload&) {
+    if (kicked_ || leaving_) return;
+    openBox(kDisconnectBoxTag, kDisconnectTextId);
+}
 
-void BaseLayer::AuthenticateKick(const Payload&) { openBox(kKickBoxTag, kKickTextId); }
+// A kick ends the session: the link goes at once, so nothing the server sends after the kick
+// reaches the player state, and a later close or failed send opens no second box.
+void BaseLayer::AuthenticateKick(const Payload&) {
+    if (kicked_ || leaving_) return;
+    kicked_ = true;
+    netDispatcher.closeSocket();
+    openBox(kKickBoxTag, kKickTextId);
+}
 
 void BaseLayer::openBox(int tag, int textId) {
     userLocalData.messageBoxShown = true;

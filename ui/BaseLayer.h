@@ -27,6 +27,7 @@ public:
 
     bool init() override;
     void onEnter() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
     // A child may take itself away inside its own leaving step.
     void removeChild(engine::Node* child, bool cleanup = true) override;
@@ -43,11 +44,19 @@ public:
     void Confirm(engine::Sprite* messageBox) override;
 
     TouchDispatcherLayerTop* getBlocker() const { return blocker_; }
+    // The scene has begun to leave: its next scene is on the way or its exit has started.
+    // From then on it answers nothing of the link; what comes is for the scene coming in.
+    bool isLeaving() const { return leaving_; }
+    // The server kicked the session: the kick box alone decides what happens next.
+    bool isKicked() const { return kicked_; }
 
     // The title scene that a confirmed disconnect or kick box returns to (set by the entry
     // flow); it is handed to the server link as well, for account switches.
     static void setTitleSceneFactory(std::function<engine::Scene*()> factory);
     static const std::function<engine::Scene*()>& getTitleSceneFactory();
+
+protected:
+    void setLeaving() { leaving_ = true; }
 
 private:
     void openBox(int tag, int textId);
@@ -55,6 +64,7 @@ private:
     const void* observer() const { return dynamic_cast<const void*>(this); }
 
     TouchDispatcherLayerTop* blocker_ = nullptr;
-    bool leaving_ = false;  // the title scene is on its way
+    bool leaving_ = false;
+    bool kicked_ = false;
     bool exiting_ = false;
 };

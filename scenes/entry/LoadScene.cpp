@@ -284,8 +284,10 @@ void LoadScene::restartConnection() {
 }
 
 // The link's own time-out is disarmed by the end of the previous reply, which comes after the
-// next request of the chain has gone out; the chain watches its requests itself.
+// next request of the chain has gone out; the chain watches its requests itself. A scene on
+// its way out, or kicked, leaves the link to the scene that comes next.
 void LoadScene::Dispatcher(float) {
+    if (isLeaving() || isKicked()) return;
     netDispatcher.RunDispatcher();
     if (pendingEnds_ <= 0 || userLocalData.messageBoxShown) return;
     if (clockNow() - lastChainActivity_ < kChainTimeout) return;
@@ -303,6 +305,7 @@ void LoadScene::countRequest(int sent) {
 }
 
 void LoadScene::onChainNotification(const std::string& name, const Payload& p) {
+    if (isLeaving() || isKicked()) return;   // the chain has ended with the session
     if (name == kConnecting) {
         target_ = 2;
     } else if (name == kConnected) {
@@ -406,7 +409,7 @@ void LoadScene::finishChain(bool askSummonConfig) {
 // Every request of the chain is closed by one end of reply. When the last outstanding one
 // arrives and the step's list still has not completed, the server has ended it unfinished.
 void LoadScene::onEndOfReply(const Payload&) {
-    if (userLocalData.messageBoxShown || pendingEnds_ <= 0) return;
+    if (userLocalData.messageBoxShown || pendingEnds_ <= 0 || isLeaving() || isKicked()) return;
     lastChainActivity_ = clockNow();
     if (--pendingEnds_ > 0) return;
     switch (phase_) {
@@ -440,12 +443,15 @@ void LoadScene::openBox(int tag, int textId) {
 void LoadScene::Confirm(engine::Sprite* messageBox) {
     userLocalData.messageBoxShown = false;
     if (!messageBox) return;
+    // The scene coming next owns the link by now: a second box's OK changes nothing.
+    if (isLeaving()) return messageBox->removeFromParentAndCleanup(true);
     switch (messageBox->getTag()) {
     case kDisconnectBoxTag: {
         UserLocalData& u = userLocalData;
         u.parseUserFileData();
-        if (!u.account.empty() && !u.password.empty() && !u.serverAddress.empty() && !u.serverName.empty() &&
-            !u.serverPort.empty()) {
+        // A kicked account is never logged back in behind the player's back.
+        if (!isKicked() && !u.account.empty() && !u.password.empty() && !u.serverAddress.empty() &&
+            !u.serverName.empty() && !u.serverPort.empty()) {
             target_ = shown_ = 0;
             restartConnection();
         } else {
@@ -462,16 +468,18 @@ void LoadScene::Confirm(engine::Sprite* messageBox) {
 }
 
 void LoadScene::toTitle() {
-    if (leaving_) return;
-    leaving_ = true;
+    if (isLeaving()) return;
+    setLeaving();
     Director::instance().replaceSceneWithFade(LoginScene::scene(), kFadeSeconds);
 }
 
 void LoadScene::connectedCall(float) {
+    if (isKicked()) return;   // the kick box, not the countdown, decides where the player goes
     ++target_;
     if (target_ <= 99) return;
     TextureManager2::SharedTextureManager()->SetScene(JUMPSCENE_NONE);
     unschedule(&LoadScene::connectedCall);
+    setLeaving();
     engine::Scene* next = userLocalData.nickname.empty() ? SelectHeadProtrait::scene() : SelectPet::scene();
     Director::instance().replaceSceneWithFade(next, kFadeSeconds);
 }
@@ -610,4 +618,5 @@ void LoadScene::openNextScene() {
     default: return;
     }
     opened_ = true;
+    setLeaving();
 }

@@ -95,7 +95,6 @@ private:
     int target_ = 0;
     int shown_ = 0;
     bool opened_ = false;
-    bool leaving_ = false;
 
     engine::Label* percentLabel_ = nullptr;
     engine::ProgressTimer* bar_ = nullptr;

@@ -97,6 +97,31 @@ TEST_F(DirectorTest, ReplacingDuringAFadeExitsEveryScene) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"a.enter", "a.exit", "b.enter", "b.exit", "c.enter"}));
 }
 
+TEST_F(DirectorTest, AChangeOfSceneLastsFromTheRequestToTheEndOfItsTransition) {
+    struct Case { const char* what; float fade; int frames; };
+    const Case cases[] = {
+        {"plain replace: until the next frame", 0, 1},
+        {"0.2 s fade: until its whole duration has passed", 0.2f, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        director.runWithScene(NamedScene::make("a"));
+        harness.stepFrames(1);
+        EXPECT_FALSE(director.isChangingScene());
+        auto* b = NamedScene::make("b");
+        if (c.fade > 0) director.replaceSceneWithFade(b, c.fade);
+        else director.replaceScene(b);
+        EXPECT_TRUE(director.isChangingScene());
+        int frames = 0;
+        while (frames < 100 && director.isChangingScene()) {
+            harness.stepFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(director.getRunningScene(), b);
+    }
+}
+
 TEST_F(DirectorTest, StopAnimationHaltsSchedulingAndDrawingUntilStart) {
     int drawn = 0, ticks = 0;
     director.setRenderer(std::make_unique<CountingRenderer>(&drawn));

@@ -8,7 +8,9 @@
 
 #include "data/UserLocalData.h"
 #include "engine/Clock.h"
+#include "engine/Director.h"
 #include "engine/HostBridge.h"
+#include "engine/testing/TestSupport.h"
 #include "net/NetDispatcher.h"
 #include "NetTestSupport.h"
 
@@ -128,9 +130,9 @@ TEST_F(Dispatch, TimeoutIsCheckedBeforeAnAnswerThatWaitedTooLong) {
     ASSERT_TRUE(queued());
     clock.advance(20);   // back from the background
     net->RunDispatcher();
-    int disconnect = rec.indexOf("NOTIFICATIONDISCONNECT");
-    ASSERT_GE(disconnect, 0);
-    EXPECT_LT(disconnect, rec.indexOf("NOTIFICATIONCANTOUCH"));
+    EXPECT_EQ(rec.count("NOTIFICATIONDISCONNECT"), 1u);
+    // The answer came from the connection just dropped: it is not handled behind the box.
+    EXPECT_EQ(rec.count("NOTIFICATIONCANTOUCH"), 0u);
 }
 
 TEST_F(Dispatch, LinkEventsBecomeNotifications) {
@@ -194,6 +196,26 @@ TEST_F(Dispatch, InitDataDropsWhatWasQueuedBeforeIt) {
     inject(20999, {});
     ASSERT_TRUE(drained());
     EXPECT_EQ(handled, 1);
+}
+
+// What arrives while one scene gives way to another waits for the scene coming in: the
+// leaving one would answer it and then take it away with itself.
+TEST_F(Dispatch, NothingIsHandledWhileScenesChange) {
+    engine::test::Harness harness;
+    harness.run(engine::Scene::create());
+    harness.stepFrames(1);
+    engine::Director::instance().replaceSceneWithFade(engine::Scene::create(), 0.5f);
+    inject(11004, {}, 0);
+    ASSERT_TRUE(queued());
+    for (int i = 0; i < 20; ++i) {   // a third of a second, the fade half way through
+        harness.stepFrames(1);
+        net->RunDispatcher();
+    }
+    EXPECT_EQ(rec.count("NOTIFICATIONCONNECTERROR"), 0u);
+    harness.advance(0.3);
+    net->RunDispatcher();
+    EXPECT_EQ(rec.count("NOTIFICATIONCONNECTERROR"), 1u);
+    engine::Director::instance().reset();
 }
 
 TEST_F(Dispatch, AccountSwitchReportedByTheHostReturnsToTheTitleScene) {

@@ -344,6 +344,80 @@ TEST_F(Link, ALossOfTheOldSocketQueuedBeforeAReconnectLeavesTheNewLinkAlone) {
     EXPECT_EQ(net->linkState(), 2);
 }
 
+// Frames already read from a connection that was closed or replaced are never handled once a
+// new connection is asked for, even without a reset of the link in between.
+TEST_F(Link, AReplyQueuedFromAClosedConnectionIsDroppedAfterAReconnect) {
+    struct Case { const char* how; bool closeFirst; };
+    for (const Case& c : {Case{"closed, then connected again", true}, Case{"connected again while connected", false}}) {
+        SCOPED_TRACE(c.how);
+        rec.posts.clear();
+        start();
+        ASSERT_TRUE(connect());
+        received.clear();
+        const int before = net->GetWritePoint();
+        ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+        // The answer and its end of reply sit in the ring, undispatched.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while ((net->GetWritePoint() - before + CommandQueue::kSlots) % CommandQueue::kSlots < 2 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_GE((net->GetWritePoint() - before + CommandQueue::kSlots) % CommandQueue::kSlots, 2);
+        if (c.closeFirst) net->closeSocket();
+        rec.posts.clear();
+        ASSERT_TRUE(connect());
+        ASSERT_TRUE(server->waitForEvent("connect", 2));
+        net->RunDispatcher();
+        EXPECT_TRUE(received.empty());
+        EXPECT_EQ(rec.count("NOTIFICATIONCANTOUCH"), 0u);
+
+        ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);   // the new connection answers as usual
+        ASSERT_TRUE(until("NOTIFICATIONCANTOUCH"));
+        EXPECT_EQ(types(), (std::vector<int>{20102}));
+        EXPECT_EQ(net->linkState(), 2);
+    }
+}
+
+// A request still unanswered when the link is replaced belongs to the old connection: its
+// time-out never drops the new one.
+TEST_F(Link, ARequestOfTheOldConnectionNeverTimesOutTheNewOne) {
+    GameServerProcess::Options o;
+    o.faults = {"silence"};
+    start(o);
+    ASSERT_TRUE(connect());
+    clock.set(100);
+    ASSERT_EQ(net->entergameinfo(), 1);
+    EXPECT_TRUE(net->isReplyAwaited());
+    rec.posts.clear();
+    ASSERT_TRUE(connect());
+    EXPECT_FALSE(net->isReplyAwaited());
+    EXPECT_TRUE(net->replyRegister().empty());
+    clock.set(130);
+    net->RunDispatcher();
+    EXPECT_EQ(rec.count("NOTIFICATIONDISCONNECT"), 0u);
+    EXPECT_EQ(net->linkState(), 2);
+}
+
+// The server's kick fault: the kick after the answer to a chosen request, then, after the
+// chosen delay, the close.
+TEST_F(Link, TheServerKicksAfterTheChosenAnswerAndClosesLater) {
+    GameServerProcess::Options o;
+    o.faults = {"kick=20180", "kickclose=0.2"};
+    o.scenarioJson = kItemScenario;
+    start(o);
+    ASSERT_TRUE(connect());
+    ASSERT_EQ(net->Authenticate("abc", "xyz"), 1);
+    ASSERT_TRUE(until("NOTIFICATIONCANTOUCH", 1));
+    EXPECT_EQ(types(), (std::vector<int>{20102}));   // no kick after the authentication
+    ASSERT_EQ(sendBare(20180), 1);
+    ASSERT_TRUE(pumpUntil(*net, [&] { return received.size() == 4; }));
+    EXPECT_EQ(types(), (std::vector<int>{20102, 20181, 20109, 20109}));   // the scenario's own, then the kick
+    EXPECT_EQ(net->linkState(), 2);
+    EXPECT_TRUE(until("NOTIFICATIONDISCONNECT", 1, 15));
+    bool closedByKick = false;
+    for (const auto& e : server->log()) closedByKick = closedByKick || e.value("event", "") == "kickclose";
+    EXPECT_TRUE(closedByKick);
+}
+
 // The new-player scenario remembers, per server process, an accepted name and portrait and a
 // successful first pet: later logins carry the name, and a role only after the first pet.
 TEST_F(Link, TheNewPlayerServerKnowsThePlayerAfterASuccessfulFirstPet) {

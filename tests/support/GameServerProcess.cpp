@@ -140,6 +140,7 @@ std::vector<GameServerProcess::Request> GameServerProcess::requests() const {
         if (e.value("event", "") != "request") continue;
         Request r;
         r.type = e.value("type", 0);
+        r.connection = e.value("connection", 0);
         r.size = e.value("size", 0);
         r.sizeOk = e.value("size_ok", false);
         r.bytes = fromHex(e.value("hex", ""));

@@ -17,11 +17,12 @@ public:
     struct Options {
         std::string scenarioPath;      // empty: the default scenario
         std::string scenarioJson;      // when set, written to a file and used instead
-        std::vector<std::string> faults;   // e.g. "bytewise", "count=-1"
+        std::vector<std::string> faults;   // e.g. "bytewise", "count=-1", "kick=20700"
         double lifetime = 120;
     };
     struct Request {
         int type = 0;
+        int connection = 0;            // the server's count of connections, from 1
         int size = 0;
         bool sizeOk = false;
         std::vector<uint8_t> bytes;    // the whole frame as received

@@ -102,6 +102,45 @@ TEST_F(MessageBox, TwoDisconnectsOpenTwoBoxesEitherOkLeavesOnce) {
     EXPECT_EQ(engine::test::findByType<BaseLayer>(running()), nullptr);
 }
 
+// A kick ends the session: whatever the link reports after it (the server's close, a failed
+// send, the same kick again) opens no second box, and the kick box's OK leads to the title.
+TEST_F(MessageBox, AfterAKickTheLinkReportsOpenNoSecondBox) {
+    const char* const after[] = {"NOTIFICATIONDISCONNECT", "NOTIFICATIONCONNECTERROR", "NOTIFICATIONAUTHENTICATEKICK"};
+    for (const char* notification : after) {
+        SCOPED_TRACE(notification);
+        layer = runBaseScene();
+        post("NOTIFICATIONAUTHENTICATEKICK");
+        EXPECT_TRUE(layer->isKicked());
+        post(notification);
+        harness_.stepFrames(1);
+        auto found = boxes();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0]->getTag(), 1003);
+        ASSERT_TRUE(tap(found[0]->getOkButton()));
+        harness_.advance(0.6);
+        EXPECT_TRUE(titleIsRunning());
+    }
+}
+
+// Once the fade to the title has begun, the leaving scene answers nothing of the link: that
+// news belongs to the title coming in.
+TEST_F(MessageBox, ALeavingSceneOpensNoBoxForTheLink) {
+    post("NOTIFICATIONDISCONNECT");
+    harness_.stepFrames(1);
+    ASSERT_EQ(boxes().size(), 1u);
+    ASSERT_TRUE(tap(boxes()[0]->getOkButton()));
+    EXPECT_TRUE(layer->isLeaving());
+    for (const char* notification : {"NOTIFICATIONDISCONNECT", "NOTIFICATIONCONNECTERROR", "NOTIFICATIONAUTHENTICATEKICK"})
+        post(notification);
+    harness_.stepFrames(1);
+    std::vector<MessageLayer*> onLayer;
+    engine::test::findAllByType<MessageLayer>(layer, onLayer);
+    EXPECT_EQ(onLayer.size(), 1u);
+    EXPECT_FALSE(layer->isKicked());
+    harness_.advance(0.6);
+    EXPECT_TRUE(titleIsRunning());
+}
+
 TEST_F(MessageBox, ConfirmOfAnUnknownTagOnlyClearsTheFlag) {
     MessageLayer* box = MessageLayer::create();
     box->setTag(1000);

@@ -225,6 +225,7 @@ class Server:
         for spec in args.fault or []:
             self.set_fault(spec)
         self.clients = set()
+        self.connections = 0   # numbers the connections in the log, from 1
         # Per process: once the first pet was chosen, "afterFirstPet" answers as for a
         # returning player, carrying the portrait and name the player picked.
         self.first_pet_chosen = False
@@ -375,9 +376,12 @@ class Server:
     # ---- connections
     async def handle(self, reader, writer):
         self.clients.add(writer)
-        self.log(event="connect")
+        self.connections += 1
+        connection = self.connections
+        self.log(event="connect", connection=connection)
         timers = [asyncio.ensure_future(self.timed_push(writer, p))
                   for p in self.scenario.get("timedPushes", [])]
+        closers = []
         try:
             while True:
                 header = await reader.readexactly(6)
@@ -389,15 +393,17 @@ class Server:
                 size = 6 + length
                 expected = REQUEST_SIZES.get(msg_type)
                 repeated = struct.unpack("<h", payload[:2])[0] if length >= 2 else None
-                self.log(event="request", type=msg_type, size=size, expected=expected,
+                self.log(event="request", connection=connection, type=msg_type, size=size, expected=expected,
                          size_ok=(expected is None or expected == size) and repeated == msg_type,
                          hex=(header + payload).hex())
                 if "silence" in self.faults:
                     continue
                 await self.deliver(writer, self.answer_frames(msg_type))
                 self.remember(msg_type, payload, self.replies_for(msg_type))
-                if "kick" in self.faults and msg_type == 20101:
+                if self.kicks_after(msg_type):
                     await self.deliver(writer, self.named_push("kick"))
+                    if "kickclose" in self.faults:
+                        closers.append(asyncio.ensure_future(self.close_later(writer, connection)))
         except (asyncio.IncompleteReadError, ConnectionError, OSError):
             pass
         except asyncio.CancelledError:
@@ -405,14 +411,26 @@ class Server:
             # printing the cancellation as an unhandled error.
             pass
         finally:
-            for t in timers:
+            for t in timers + closers:
                 t.cancel()
             self.clients.discard(writer)
-            self.log(event="disconnect")
+            self.log(event="disconnect", connection=connection)
             try:
                 writer.close()
             except (ConnectionError, OSError):
                 pass
+
+    def kicks_after(self, msg_type):
+        # "kick" alone kicks after the authentication, "kick=N" after the answer to request N.
+        if "kick" not in self.faults:
+            return False
+        return msg_type == int(self.faults["kick"] or 20101)
+
+    async def close_later(self, writer, connection):
+        # "kickclose=S": the connection is closed S seconds after the kick (1 s without a value).
+        await asyncio.sleep(float(self.faults.get("kickclose") or 1.0))
+        self.log(event="kickclose", connection=connection)
+        writer.close()
 
     async def timed_push(self, writer, spec):
         await asyncio.sleep(float(spec.get("after", 0)))
