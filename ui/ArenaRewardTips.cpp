@@ -1,11 +1,11 @@
 #include "ui/ArenaRewardTips.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "ui/RewardCardParts.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

@@ -1,12 +1,12 @@
 #include "ui/BuyDialog.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/NineSliceSprite.h"
 #include "net/NetDispatcher.h"
 #include "ui/StretchButton.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

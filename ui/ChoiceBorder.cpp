@@ -1,8 +1,8 @@
 #include "ui/ChoiceBorder.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/NineSliceSprite.h"
 #include "engine/Sprite.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

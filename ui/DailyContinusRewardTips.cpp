@@ -1,9 +1,9 @@
 #include "ui/DailyContinusRewardTips.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "ui/ItemLayer.h"
 #include "ui/RewardCardParts.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

@@ -1,6 +1,5 @@
 #include "ui/DialogLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Director.h"
 #include "engine/NineSliceSprite.h"
@@ -10,6 +9,7 @@
 #include "ui/BuyDialog.h"
 #include "ui/StretchButton.h"
 #include "util/GlobalEntity.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

@@ -1,10 +1,10 @@
 #include "ui/ExpProgress.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/CharMapLabel.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

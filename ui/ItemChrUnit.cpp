@@ -1,10 +1,10 @@
 #include "ui/ItemChrUnit.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Actions.h"
 #include "ui/ItemChrShow.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

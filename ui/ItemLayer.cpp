@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
-#include "engine/Animation.h"
 #include "engine/Actions.h"
+#include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
 #include "ui/GraySprite.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

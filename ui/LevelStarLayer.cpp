@@ -1,8 +1,8 @@
 #include "ui/LevelStarLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Label.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/SpriteFrameCache.h"
 #include "ui/KitParts.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

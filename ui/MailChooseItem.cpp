@@ -1,7 +1,7 @@
 #include "ui/MailChooseItem.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Label.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

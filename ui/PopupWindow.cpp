@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/ResourcePaths.h"
 #include "engine/Director.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

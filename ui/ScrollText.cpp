@@ -1,8 +1,8 @@
 #include "ui/ScrollText.h"
 
-#include "app/ResourcePaths.h"
 #include "data/UserLocalData.h"
 #include "engine/NotificationCenter.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

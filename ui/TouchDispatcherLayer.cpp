@@ -1,10 +1,10 @@
 #include "ui/TouchDispatcherLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/NineSliceSprite.h"
 #include "ui/KitParts.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

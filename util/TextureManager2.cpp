@@ -8,8 +8,8 @@
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
 
 namespace {
 const char* const kProgress = "event_update";

@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 
+#include "data/FileOp.h"
 #include "data/UserLocalData.h"
 #include "net/FriendDetailRecord.h"
 #include "net/ResultObjects.h"
 #include "net/messages/MessageSupport.h"
-#include "scenes/town/FileOp.h"
 
 using messages::post;
 

@@ -1,6 +1,5 @@
 #include "scenes/entry/ChangeAccount.h"
 
-#include "app/ResourcePaths.h"
 #include "data/UserLocalData.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -10,6 +9,7 @@
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
 #include "util/GlobalEntity.h"
+#include "util/ResourcePaths.h"
 #include "util/TextureManager2.h"
 
 using engine::Size;

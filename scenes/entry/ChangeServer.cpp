@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/UserLocalData.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -11,6 +10,7 @@
 #include "scenes/entry/ServerListItem.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
+#include "util/ResourcePaths.h"
 #include "util/TextureManager2.h"
 
 using engine::Size;

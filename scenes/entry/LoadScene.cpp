@@ -6,19 +6,17 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
+#include "data/FileOp.h"
 #include "data/SceneResourceLists.h"
 #include "data/UserLocalData.h"
-#include "engine/ArmatureDataManager.h"
 #include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Transition.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
 #include "net/NetDispatcher.h"
 #include "scenes/battle/LevelScene.h"
 #include "scenes/battle/WarScene.h"
@@ -26,10 +24,12 @@
 #include "scenes/entry/LoginScene.h"
 #include "scenes/entry/SelectHeadProtrait.h"
 #include "scenes/entry/SelectPet.h"
-#include "scenes/town/FileOp.h"
 #include "scenes/town/PrimaryCity.h"
 #include "ui/KitParts.h"
 #include "ui/MessageLayer.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
+#include "util/ResourcePaths.h"
 #include "util/TextureManager2.h"
 
 using engine::Director;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
@@ -15,6 +14,7 @@
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
 #include "util/GlobalEntity.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 #include "util/TextureManager2.h"
 

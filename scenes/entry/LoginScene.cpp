@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
@@ -19,6 +18,7 @@
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 
 using engine::Size;

@@ -1,13 +1,13 @@
 #include "scenes/entry/NoticeWebLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Director.h"
 #include "engine/HostBridge.h"
-#include "net/HttpClient.h"
 #include "engine/Sprite.h"
-#include "ui/StretchButton.h"
+#include "net/HttpClient.h"
 #include "ui/KitParts.h"
 #include "ui/MessageLayer.h"
+#include "ui/StretchButton.h"
+#include "util/ResourcePaths.h"
 
 using engine::Size;
 using engine::Vec2;

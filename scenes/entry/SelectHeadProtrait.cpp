@@ -5,7 +5,6 @@
 #include <ctime>
 #include <iterator>
 
-#include "app/ResourcePaths.h"
 #include "data/CSVParse.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
@@ -18,6 +17,7 @@
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 #include "util/TextureManager2.h"
 

@@ -1,6 +1,5 @@
 #include "scenes/entry/SelectPet.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
@@ -12,6 +11,7 @@
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 #include "util/TextureManager2.h"
 

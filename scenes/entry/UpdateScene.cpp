@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -17,11 +16,12 @@
 #include "engine/Sprite.h"
 #include "net/HttpClient.h"
 #include "net/HttpDownloader.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
 #include "net/Md5.h"
 #include "scenes/entry/LoadCsvSence.h"
 #include "util/GlobalEntity.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
+#include "util/ResourcePaths.h"
 
 namespace {
 

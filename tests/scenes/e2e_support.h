@@ -14,6 +14,7 @@
 
 #include "app/GameApplication.h"
 #include "data/DataDispatcher.h"
+#include "data/FileOp.h"
 #include "data/UserLocalData.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/AudioEngine.h"
@@ -25,7 +26,6 @@
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
 #include "net/HttpClient.h"
-#include "net/MTNotificationQueue.h"
 #include "net/NetDispatcher.h"
 #include "scenes/entry/ChangeServer.h"
 #include "scenes/entry/LoadCsvSence.h"
@@ -36,13 +36,13 @@
 #include "scenes/entry/SelectPet.h"
 #include "scenes/entry/ServerListItem.h"
 #include "scenes/entry/UpdateScene.h"
-#include "scenes/town/FileOp.h"
 #include "scenes/town/PrimaryCity.h"
 #include "support/GameServerProcess.h"
-#include "support/ScratchFiles.h"
 #include "support/HttpServerProcess.h"
+#include "support/ScratchFiles.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
+#include "util/MTNotificationQueue.h"
 #include "util/TextureManager2.h"
 
 namespace e2e {

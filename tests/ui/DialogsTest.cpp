@@ -1,7 +1,6 @@
 #include <chrono>
 #include <thread>
 
-#include "app/ResourcePaths.h"
 #include "kit_fixture.h"
 #include "net/NetDispatcher.h"
 #include "scenes/pets/KnapsackLayer.h"
@@ -12,6 +11,7 @@
 #include "ui/DialogLayer.h"
 #include "ui/StretchButton.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
