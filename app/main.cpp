@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/DesktopHost.h"
 #include "app/DesktopPlatformId.h"
 #include "app/GameApplication.h"
 #include "app/SceneShots.h"
@@ -53,6 +54,7 @@ void shutDownEngine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::FileUtils::instance().setDefaultWritableLocation("petcards", "PETCARDS_WRITABLE_DIR");
     engine::HostOptions options;
     options.width = 1280;   // 16:9, a design size of 1706 x 960
     options.height = 720;
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
         settings.setIntegerForKey(kAccountServerPortKey, accountPort);
     }
     ensureDesktopPlatformId();
-    engine::HostBridge::instance().setHost(std::make_unique<engine::DesktopHost>());
+    engine::HostBridge::instance().setHost(std::make_unique<DesktopHost>());
 
     int result = 0;
     {

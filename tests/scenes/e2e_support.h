@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/DesktopHost.h"
 #include "app/GameApplication.h"
 #include "data/DataDispatcher.h"
 #include "data/FileOp.h"
@@ -66,7 +67,7 @@ protected:
         scratch_.begin("e2e-session", &paths);
         writable_ = scratch_.path();
 
-        auto host = engine::FakeHost::withGameMethods();
+        auto host = fakeHostWithGameMethods();
         host->setHandler("Sdk_Login", [this](const engine::HostArgs&) {
             platformLoggedIn_ = true;
             return engine::HostValue::none();

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopHost.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/ArmatureDataManager.h"
@@ -70,7 +71,7 @@ protected:
         engine::UserDefault::instance().setStringForKey(kAccountServerHostKey, "127.0.0.1");
         engine::UserDefault::instance().setIntegerForKey(kAccountServerPortKey, testing_support::closedLoopbackPort());
         dataDispatcher.LoadGameData();
-        engine::HostBridge::instance().setHost(engine::FakeHost::withGameMethods());
+        engine::HostBridge::instance().setHost(fakeHostWithGameMethods());
 
         UserLocalData& u = userLocalData;
         u.initData();
