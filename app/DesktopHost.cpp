@@ -78,16 +78,16 @@ std::string pageText(const std::string& html) {
 class NoticePanel : public LayerColor {
 public:
     static NoticePanel* create(const Rect& r) {
-        auto* p = new NoticePanel();
-        if (!p->initWithColor(Color4B(20, 20, 28, 230), r.size.width, r.size.height)) { delete p; return nullptr; }
-        p->ignoreAnchorPointForPosition(true);
-        p->setPosition(r.origin);
-        p->setTouchPriority(-200);
-        p->setSwallowsTouches(true);
-        p->setTouchMode(TouchMode::OneByOne);
-        p->setTouchEnabled(true);
-        p->autorelease();
-        return p;
+        return createWithInit<NoticePanel>([&](NoticePanel* p) {
+            if (!p->initWithColor(Color4B(20, 20, 28, 230), r.size.width, r.size.height)) return false;
+            p->ignoreAnchorPointForPosition(true);
+            p->setPosition(r.origin);
+            p->setTouchPriority(-200);
+            p->setSwallowsTouches(true);
+            p->setTouchMode(TouchMode::OneByOne);
+            p->setTouchEnabled(true);
+            return true;
+        });
     }
     const char* typeName() const override { return "NoticePanel"; }
     bool touchBegan(Touch* t) override { return isVisible() && containsWorldPoint(t->getLocation()); }

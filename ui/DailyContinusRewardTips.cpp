@@ -12,13 +12,7 @@ constexpr int kHeading = 10681;
 }
 
 DailyContinusRewardTips* DailyContinusRewardTips::Create(const tagDailyContinuousRewardData& day) {
-    auto* t = new DailyContinusRewardTips();
-    if (t->init(day)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return engine::createWith<DailyContinusRewardTips>(day);
 }
 
 bool DailyContinusRewardTips::init(const tagDailyContinuousRewardData& day) {

@@ -39,13 +39,7 @@ StretchButton* makeButton(int tag, const std::string& caption, StretchButtonDelg
 }  // namespace
 
 DialogLayer* DialogLayer::CreateDialogLayer(DialogType type) {
-    auto* d = new DialogLayer();
-    if (d->init(type)) {
-        d->autorelease();
-        return d;
-    }
-    delete d;
-    return nullptr;
+    return engine::createWith<DialogLayer>(type);
 }
 
 std::string DialogLayer::getLineString(std::string text) {

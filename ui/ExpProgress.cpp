@@ -26,13 +26,7 @@ void setSlot(Node* stars, int slot, const std::string& file, const Rect& rect) {
 }  // namespace
 
 ExpProgress* ExpProgress::Create(int level, int expPercent, int star) {
-    auto* w = new ExpProgress();
-    if (w->init(level, expPercent, star)) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
+    return engine::createWith<ExpProgress>(level, expPercent, star);
 }
 
 bool ExpProgress::init(int level, int expPercent, int star) {

@@ -19,13 +19,7 @@ const char* kDiamondAdded = "NOTIFICATIONDIAMONDADDED";
 }  // namespace
 
 ItemChrShow* ItemChrShow::create() {
-    auto* l = new ItemChrShow();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return engine::createWith<ItemChrShow>();
 }
 
 void ItemChrShow::InitQueueWithClean() {

@@ -13,13 +13,7 @@ enum TextId { kGoldText = 12000, kDiamondText = 12001, kOtherCurrencyText = 1200
 }
 
 ItemChrUnit* ItemChrUnit::create() {
-    auto* u = new ItemChrUnit();
-    if (u->init()) {
-        u->autorelease();
-        return u;
-    }
-    delete u;
-    return nullptr;
+    return engine::createWith<ItemChrUnit>();
 }
 
 bool ItemChrUnit::init() {

@@ -45,14 +45,10 @@ constexpr float kThunderInset = 25;
 }  // namespace
 
 LoadEffect* LoadEffect::Create(int style) {
-    auto* effect = new LoadEffect();
-    effect->text_.clear();
-    if (effect->init(style)) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return engine::createWithInit<LoadEffect>([&](LoadEffect* effect) {
+        effect->text_.clear();
+        return effect->init(style);
+    });
 }
 
 bool LoadEffect::init(int style) {

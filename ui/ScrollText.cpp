@@ -7,13 +7,7 @@
 using namespace engine;
 
 ScrollText* ScrollText::create() {
-    auto* s = new ScrollText();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return engine::createWith<ScrollText>();
 }
 
 ScrollText::~ScrollText() {

@@ -19,13 +19,7 @@ TouchDispatcher& touches() { return Director::instance().touchDispatcher(); }
 // ---------------------------------------------------------------- child blocker
 
 TouchDispatcherLayerChild* TouchDispatcherLayerChild::Create(bool swallow, int priority) {
-    auto* layer = new TouchDispatcherLayerChild();
-    if (layer->Init(swallow, priority)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWithInit<TouchDispatcherLayerChild>([&](TouchDispatcherLayerChild* layer) { return layer->Init(swallow, priority); });
 }
 
 bool TouchDispatcherLayerChild::Init(bool swallow, int priority) {
@@ -50,13 +44,7 @@ void TouchDispatcherLayerChild::onExit() {
 // ---------------------------------------------------------------- window
 
 TouchDispatcherLayer* TouchDispatcherLayer::Create(bool swallow, bool modal, int priority) {
-    auto* layer = new TouchDispatcherLayer();
-    if (layer->Init(swallow, modal, priority)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWithInit<TouchDispatcherLayer>([&](TouchDispatcherLayer* layer) { return layer->Init(swallow, modal, priority); });
 }
 
 bool TouchDispatcherLayer::Init(bool swallow, bool modal, int priority) {

@@ -46,13 +46,7 @@ float Animation::getTotalDelayUnits() const {
 }
 
 Animate* Animate::create(Animation* animation) {
-    auto* a = new Animate();
-    if (!a->initWithAnimation(animation)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return createWithInit<Animate>([&](Animate* a) { return a->initWithAnimation(animation); });
 }
 
 bool Animate::initWithAnimation(Animation* animation) {

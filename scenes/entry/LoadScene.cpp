@@ -129,13 +129,7 @@ engine::Scene* LoadScene::scene(int jumpChapterId, bool logined) {
 }
 
 LoadScene* LoadScene::Create(bool logined, int jumpChapterId) {
-    auto* layer = new LoadScene();
-    if (layer->init(logined, jumpChapterId)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWith<LoadScene>(logined, jumpChapterId);
 }
 
 bool LoadScene::init(bool logined, int jumpChapterId) {
