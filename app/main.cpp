@@ -1,9 +1,10 @@
 // Desktop entry point: the game in a window (or on an offscreen surface).
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-
 #include <memory>
+#include <string>
 
 #include "app/DesktopHost.h"
 #include "app/DesktopPlatformId.h"
@@ -29,15 +30,17 @@ void usage() {
                  "[--size WxH]\n");
 }
 
-// "host:port" with a port of 1..65535; the host may not be empty.
+// "host:port" with a port of 1..65535 and nothing after it; the host may not be empty.
 bool parseHostPort(const std::string& text, std::string& host, int& port) {
     const size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
-    char* end = nullptr;
-    const long p = std::strtol(text.c_str() + colon + 1, &end, 10);
-    if (*end != '\0' || p <= 0 || p > 65535) return false;
+    const std::string portText = text.substr(colon + 1);
+    if (!std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return false;
+    const int p = NetDispatcher::parsePort(portText);
+    if (p == 0) return false;
     host = text.substr(0, colon);
-    port = static_cast<int>(p);
+    port = p;
     return true;
 }
 
