@@ -41,5 +41,5 @@ void GameApplication::applicationWillEnterForeground() {
 void GameApplication::graphicsContextRecreated() {
     engine::ShaderCache::instance().reloadDefaultShaders();
     engine::TextureCache::instance().reloadAllTextures();
-    engine::NotificationCenter::instance().post("event_come_to_foreground");
+    engine::NotificationCenter::instance().post(kComeToForeground);
 }

@@ -14,6 +14,7 @@
 
 #include "data/CSVParse.h"
 #include "data/DataDispatcherConvert.h"
+#include "data/DataNotifications.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/NotificationCenter.h"
@@ -142,10 +143,9 @@ using tablecell::Row;
 using tablecell::loadRows;
 
 namespace {
-const char* const kProgressNotification = "NOTIFICATIONCSVLOADPERCENT";
 
 void postProgress(int percent) {
-    engine::NotificationCenter::instance().post(kProgressNotification, engine::Payload::integer(percent));
+    engine::NotificationCenter::instance().post(DataNotification::kCsvLoadPercent, engine::Payload::integer(percent));
 }
 }  // namespace
 

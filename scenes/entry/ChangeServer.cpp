@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "net/HttpClient.h"
+#include "scenes/entry/EntryNotifications.h"
 #include "scenes/entry/LoadScene.h"
 #include "scenes/entry/ServerListItem.h"
 #include "ui/KitParts.h"
@@ -17,7 +18,6 @@ using engine::Size;
 using engine::Vec2;
 
 namespace {
-constexpr const char* kNotifyCloseServerUi = "NOTIFICATIONCLOSESERVERUI";
 constexpr const char* kFont = "DroidSansFallback1.ttf";
 constexpr float kFadeSeconds = 0.5f;
 const Size kOuter(1000, 587);
@@ -151,7 +151,7 @@ void ChangeServer::StrectButtonTouchEnded(int tag, engine::Node*) {
         break;
     case kClose:
         RemoveUI(true);
-        if (where_ == 1) engine::NotificationCenter::instance().post(kNotifyCloseServerUi);
+        if (where_ == 1) engine::NotificationCenter::instance().post(EntryNotification::kCloseServerUi);
         break;
     default: break;
     }

@@ -18,6 +18,15 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Transition.h"
 #include "net/NetDispatcher.h"
+#include "net/NetNotifications.h"
+#include "net/messages/ActivityNotifications.h"
+#include "net/messages/ArenaSummonRankNotifications.h"
+#include "net/messages/BattleChapterNotifications.h"
+#include "net/messages/FriendMailChatNotifications.h"
+#include "net/messages/LoginPlayerNotifications.h"
+#include "net/messages/PetItemNotifications.h"
+#include "net/messages/RechargeNoticeSignNotifications.h"
+#include "net/messages/TaskShopNotifications.h"
 #include "scenes/battle/LevelScene.h"
 #include "scenes/battle/WarScene.h"
 #include "scenes/entry/JumpLanguage.h"
@@ -25,8 +34,10 @@
 #include "scenes/entry/SelectHeadProtrait.h"
 #include "scenes/entry/SelectPet.h"
 #include "scenes/town/PrimaryCity.h"
+#include "ui/KitNotifications.h"
 #include "ui/KitParts.h"
 #include "ui/MessageLayer.h"
+#include "util/LoadNotifications.h"
 #include "util/LoadStruct.h"
 #include "util/MTNotificationQueue.h"
 #include "util/ResourcePaths.h"
@@ -52,43 +63,36 @@ struct ListStep {
     const char* complete;
 };
 constexpr ListStep kLists[] = {
-    {&NetDispatcher::GetUserPetData, "NOTIFICATIONGETUSERPETS"},
-    {&NetDispatcher::GetUserWarSeat, "NOTIFICATIONGETUSERWARSEAT"},
-    {&NetDispatcher::GetUserItemData, "NOTIFICATIONGETUSERITEMRESULT"},
-    {&NetDispatcher::GetChapterInfo, "NOTIFICATIONPROTOCOLGETCHAPTERSRESULT"},
-    {&NetDispatcher::GetRequestFriendInfo, "NOTIFICATIONPROTOCOLLOADFRIENDSREQUESTRESULT"},
-    {&NetDispatcher::GetMail, "NOTIFICATIONPROTOCOLLOADMAILRESULT"},
-    {&NetDispatcher::getAllActivitySwitchInfo, "NotificationLoadSwitchInfoResult"},
-    {&NetDispatcher::GetSysMail, "NOTIFICATIONPROTOCOLLOADSYSTEMMAILRESULT"},
-    {&NetDispatcher::GetTaskInfo, "NOTIFICATIONUSERTASKRESULT"},
-    {&NetDispatcher::GetUserActivityAwardInfo, "NOTIFICATIONGETUSERACTIVITYRESULT"},
-    {&NetDispatcher::GetLuckyCatInfo, "NOTIFICATIONGETUSERLUCKYCATFINISH"},
-    {&NetDispatcher::getUserIllustrator, "NOTIFICATIONUSERILLUSTRATORRESULT"},
-    {&NetDispatcher::GetFriendInfo, "NOTIFICATIONPROTOCOLGETFRIENDSRESULT"},
-    {&NetDispatcher::getRechargeInfoList, "NotificationRechargeBaseInfoResult"},
-    {&NetDispatcher::getNoticeInfo, "NotificationResponseNoticeResult"},
-    {&NetDispatcher::GetPetFoodInfo, "NotificationResponsePetFoodResult"},
-    {&NetDispatcher::getActivityAtaSaleSSSPetInfo, "NotificationLoadSaleSSSPetResult"},
-    {&NetDispatcher::getActiveSeverLoginInfo, "NotificationGetSeverLoginDataResult"},
-    {&NetDispatcher::getRollingNoticeInfo, "NotificationResponseRollingNoticeResult"},
-    {&NetDispatcher::getDailySigninBaseInfo, "NotificationResponseDailySigninResult"},
-    {&NetDispatcher::getDailyContinusBaseInfo, "NotificationResponseDailyContinusResult"},
+    {&NetDispatcher::GetUserPetData, PetItemNotification::kGetUserPets},
+    {&NetDispatcher::GetUserWarSeat, PetItemNotification::kGetUserWarSeat},
+    {&NetDispatcher::GetUserItemData, PetItemNotification::kGetUserItemResult},
+    {&NetDispatcher::GetChapterInfo, BattleChapterNotification::kProtocolGetChaptersResult},
+    {&NetDispatcher::GetRequestFriendInfo, FriendMailChatNotification::kProtocolLoadFriendsRequestResult},
+    {&NetDispatcher::GetMail, FriendMailChatNotification::kProtocolLoadMailResult},
+    {&NetDispatcher::getAllActivitySwitchInfo, ActivityNotification::kLoadSwitchInfoResult},
+    {&NetDispatcher::GetSysMail, FriendMailChatNotification::kProtocolLoadSystemMailResult},
+    {&NetDispatcher::GetTaskInfo, TaskShopNotification::kUserTaskResult},
+    {&NetDispatcher::GetUserActivityAwardInfo, ActivityNotification::kGetUserActivityResult},
+    {&NetDispatcher::GetLuckyCatInfo, ArenaSummonRankNotification::kGetUserLuckyCatFinish},
+    {&NetDispatcher::getUserIllustrator, ArenaSummonRankNotification::kUserIllustratorResult},
+    {&NetDispatcher::GetFriendInfo, FriendMailChatNotification::kProtocolGetFriendsResult},
+    {&NetDispatcher::getRechargeInfoList, RechargeNoticeSignNotification::kRechargeBaseInfoResult},
+    {&NetDispatcher::getNoticeInfo, RechargeNoticeSignNotification::kResponseNoticeResult},
+    {&NetDispatcher::GetPetFoodInfo, ActivityNotification::kResponsePetFoodResult},
+    {&NetDispatcher::getActivityAtaSaleSSSPetInfo, ActivityNotification::kLoadSaleSssPetResult},
+    {&NetDispatcher::getActiveSeverLoginInfo, ActivityNotification::kGetServerLoginDataResult},
+    {&NetDispatcher::getRollingNoticeInfo, RechargeNoticeSignNotification::kResponseRollingNoticeResult},
+    {&NetDispatcher::getDailySigninBaseInfo, RechargeNoticeSignNotification::kResponseDailySignInResult},
+    {&NetDispatcher::getDailyContinusBaseInfo, RechargeNoticeSignNotification::kResponseDailyContinuousResult},
 };
 constexpr size_t kListCount = sizeof kLists / sizeof kLists[0];
 
-const char* const kConnecting = "NOTIFICATIONCONNECTING";
-const char* const kConnected = "NOTIFICATIONCONNECTED";
-const char* const kAuthPass = "NOTIFICATIONAUTHENTICATEPASS";
-const char* const kAuthNoPass = "NOTIFICATIONAUTHENTICATENOPASS";
-const char* const kBigChapterTimes = "NOTIFICATIONPROTOCOLBIGCHAPTERALLCHANGLETIME";
-const char* const kSummonConfig = "NOTIFICATIONPETCALLCONFIGRESULT";
-const char* const kProgress = "event_update";
 // Error replies of the chain's lists: the chain cannot go on.
 const char* const kChainErrors[] = {
-    "NOTIFICATIONGETUSERPETSERROR",
-    "NOTIFICATIONGETUSERWARSEATERROR",
-    "NOTIFICATIONGETUSERITEMRESULTERROR",
-    "NOTIFICATIONPROTOCOLGETCHAPTERSEERROR",
+    PetItemNotification::kGetUserPetsError,
+    PetItemNotification::kGetUserWarSeatError,
+    PetItemNotification::kGetUserItemResultError,
+    BattleChapterNotification::kProtocolGetChaptersError,
 };
 
 // The hub's pictures, sheets and building armatures.
@@ -218,7 +222,7 @@ bool LoadScene::init(bool logined, int jumpChapterId) {
 
 void LoadScene::onEnter() {
     BaseLayer::onEnter();
-    NotificationCenter::instance().removeObserver(this, "NOTIFICATIONSHOWGUIDE");
+    NotificationCenter::instance().removeObserver(this, KitNotification::kShowGuide);
     Director::instance().scheduler().schedule(
         endWatcher(), kQueueKey, [](float dt) { MTNotificationQueue::sharedInstance()->postNotifications(dt); },
         1.0f / 60, engine::kRepeatForever, 0, false);
@@ -231,15 +235,15 @@ void LoadScene::observeChain() {
         std::string n(name);
         nc.addObserver(this, n, [this, n](const Payload& p) { onChainNotification(n, p); });
     };
-    watch(kConnecting);
-    watch(kConnected);
-    watch(kAuthPass);
-    watch(kAuthNoPass);
+    watch(NetNotification::kConnecting);
+    watch(NetNotification::kConnected);
+    watch(LoginPlayerNotification::kAuthenticatePass);
+    watch(LoginPlayerNotification::kAuthenticateNoPass);
     for (const ListStep& step : kLists) watch(step.complete);
-    watch(kBigChapterTimes);
-    watch(kSummonConfig);
+    watch(BattleChapterNotification::kProtocolBigChapterAllChangeTime);
+    watch(ArenaSummonRankNotification::kPetCallConfigResult);
     for (const char* error : kChainErrors) watch(error);
-    nc.addObserver(this, kProgress, &LoadScene::updateCallBack);
+    nc.addObserver(this, LoadNotification::kProgress, &LoadScene::updateCallBack);
     // The base layer keeps "NOTIFICATIONCANTOUCH" for this object; the end of each reply is
     // watched under a second observer.
     nc.addObserver(endWatcher(), NetNotification::kCanTouch, [this](const Payload& p) { onEndOfReply(p); });
@@ -297,18 +301,18 @@ void LoadScene::countRequest(int sent) {
 }
 
 void LoadScene::onChainNotification(const std::string& name, const Payload& p) {
-    if (name == kConnecting) {
+    if (name == NetNotification::kConnecting) {
         target_ = 2;
-    } else if (name == kConnected) {
+    } else if (name == NetNotification::kConnected) {
         target_ = 5;
         if (phase_ == Phase::Connecting) sendAuthentication();
-    } else if (name == kAuthPass) {
+    } else if (name == LoginPlayerNotification::kAuthenticatePass) {
         if (phase_ == Phase::Authenticating) afterAuthentication();
-    } else if (name == kAuthNoPass) {
+    } else if (name == LoginPlayerNotification::kAuthenticateNoPass) {
         if (phase_ != Phase::Authenticating) return;
         phase_ = Phase::Failed;
         openBox(kAuthRefusedBoxTag, kAuthRefusedTextId);
-    } else if (name == kBigChapterTimes) {
+    } else if (name == BattleChapterNotification::kProtocolBigChapterAllChangeTime) {
         if (phase_ != Phase::BigChapters) return;
         ++bigChapterCounter_;
         if (bigChapterCounter_ < bigChapterIds_.size()) {
@@ -316,7 +320,7 @@ void LoadScene::onChainNotification(const std::string& name, const Payload& p) {
         } else {
             finishChain(true);
         }
-    } else if (name == kSummonConfig) {
+    } else if (name == ArenaSummonRankNotification::kPetCallConfigResult) {
         if (phase_ != Phase::SummonConfig) return;
         // The two prices lie at payload offsets 2 and 6.
         if (p.data() && p.size() >= 10) {

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "net/NetDispatcher.h"
+#include "net/messages/LoginPlayerNotifications.h"
 #include "scenes/entry/LoadScene.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
@@ -20,7 +21,6 @@ using engine::Size;
 using engine::Vec2;
 
 namespace {
-const char* const kResult = "NOTIFICATIONCHANGEFIRSTPET";
 
 // The three pets: template id, element icon on the ball, panel row, picture and name picture.
 struct PetChoice {
@@ -182,11 +182,11 @@ void SelectPet::onEnter() {
     BaseLayer::onEnter();
     if (!engine::AudioEngine::instance().isBackgroundMusicPlaying())
         SoundManager::PlayBackSound(res::music_Music_4_mp3, true);
-    engine::NotificationCenter::instance().addObserver(this, kResult, &SelectPet::getFirstPetResult);
+    engine::NotificationCenter::instance().addObserver(this, LoginPlayerNotification::kChangeFirstPet, &SelectPet::getFirstPetResult);
 }
 
 void SelectPet::onExit() {
-    engine::NotificationCenter::instance().removeObserver(this, kResult);
+    engine::NotificationCenter::instance().removeObserver(this, LoginPlayerNotification::kChangeFirstPet);
     TextureManager2::SharedTextureManager()->removeUnusedRes();
     BaseLayer::onExit();
 }
