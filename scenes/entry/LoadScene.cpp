@@ -1,7 +1,6 @@
 #include "scenes/entry/LoadScene.h"
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +18,7 @@
 #include "engine/Transition.h"
 #include "net/NetDispatcher.h"
 #include "net/NetNotifications.h"
+#include "net/WireReader.h"
 #include "net/messages/ActivityNotifications.h"
 #include "net/messages/ArenaSummonRankNotifications.h"
 #include "net/messages/BattleChapterNotifications.h"
@@ -322,11 +322,10 @@ void LoadScene::onChainNotification(const std::string& name, const Payload& p) {
         }
     } else if (name == ArenaSummonRankNotification::kPetCallConfigResult) {
         if (phase_ != Phase::SummonConfig) return;
-        // The two prices lie at payload offsets 2 and 6.
-        if (p.data() && p.size() >= 10) {
-            int32_t one = 0, ten = 0;
-            std::memcpy(&one, p.data() + 2, 4);
-            std::memcpy(&ten, p.data() + 6, 4);
+        // The two prices lie at payload offsets 2 and 6; a short payload leaves them as they were.
+        WireReader in(p.data(), p.size());
+        const int32_t one = in.i32(2), ten = in.i32(6);
+        if (in.ok()) {
             userLocalData.summonDiamondPrice = one;
             userLocalData.summonTenPrice = ten;
         }

@@ -225,8 +225,8 @@ void LoginLayer::registerAccount() {
 void LoginLayer::onRegister(const engine::Payload& p) {
     if (!registering_) return;   // not ours: another window's request, or a late answer
     registering_ = false;
-    int16_t result = 0;
-    if (p.data() && p.size() >= 4) result = int16_t(uint16_t(p.data()[2]) | uint16_t(p.data()[3]) << 8);
+    WireReader in(p.data(), p.size());
+    const int16_t result = in.i16(2);   // 0 from a reply too short to hold it
     if (result == 1) {
         netDispatcher.initData();
         engine::Director::instance().replaceSceneWithFade(LoadScene::scene(0, false), kFadeSeconds);

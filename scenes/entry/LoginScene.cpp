@@ -10,6 +10,7 @@
 #include "engine/HostBridge.h"
 #include "engine/Layer.h"
 #include "net/NetDispatcher.h"
+#include "net/WireReader.h"
 #include "net/messages/LoginPlayerNotifications.h"
 #include "scenes/entry/ChangeServer.h"
 #include "scenes/entry/EntryNotifications.h"
@@ -196,10 +197,9 @@ void LoginScene::StrectButtonTouchEnded(int tag, engine::Node*) {
 }
 
 void LoginScene::channle_server_result(const engine::Payload& p) {
-    if (p.size() < 6 || !p.data()) return;   // a reply too short to hold the state
-    int32_t state = 0;
-    const uint8_t* b = p.data() + 2;
-    state = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    WireReader in(p.data(), p.size());
+    const int32_t state = in.i32(2);
+    if (!in.ok()) return;   // a reply too short to hold the state
     if (state == 1) {
         http_.sendClose_ChannelServer_Value(this);   // the button stays grey until the notice shows
         return;
