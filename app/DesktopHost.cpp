@@ -27,7 +27,8 @@ std::string pageText(const std::string& html) {
     std::string out;
     size_t i = 0;
     auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return s;
     };
     bool skipping = false;  // inside <script> or <style>

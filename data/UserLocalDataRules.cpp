@@ -267,7 +267,8 @@ int UserLocalData::getMaxCanFightChapter(int bigMap) const {
 void UserLocalData::checkFightPet(tagUserTask& task, int target) {
     task.progress = GetWarSeatCount();
     if (task.progress >= target)
-        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished, engine::Payload::integer(task.taskId));
+        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished,
+                                                    engine::Payload::integer(task.taskId));
 }
 
 void UserLocalData::checkTaskBigChapterStar(int chapterId, int target, tagUserTask& task) {
@@ -275,13 +276,15 @@ void UserLocalData::checkTaskBigChapterStar(int chapterId, int target, tagUserTa
     if (!r) return;
     task.progress = r->stars;
     if (task.progress >= target)
-        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished, engine::Payload::integer(task.taskId));
+        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished,
+                                                    engine::Payload::integer(task.taskId));
 }
 
 void UserLocalData::checkTaskChapterStar(int bigMap, int target, tagUserTask& task) {
     task.progress = GetUserStarCount(bigMap);
     if (task.progress >= target)
-        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished, engine::Payload::integer(task.taskId));
+        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished,
+                                                    engine::Payload::integer(task.taskId));
 }
 
 void UserLocalData::changeTaskItem(int itemId, int count, int value) {

@@ -27,7 +27,8 @@ void MenuItem::activate() {
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, MenuCallback cb) {
-    return createWithInit<MenuItemSprite>([&](MenuItemSprite* m) { return m->initWithNodes(normal, selected, disabled, std::move(cb)); });
+    return createWithInit<MenuItemSprite>(
+        [&](MenuItemSprite* m) { return m->initWithNodes(normal, selected, disabled, std::move(cb)); });
 }
 
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled, MenuCallback cb) {

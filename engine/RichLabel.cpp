@@ -107,7 +107,8 @@ void RichLabel::removeAllFaces() { faces().clear(); }
 
 RichLabel* RichLabel::create(const std::string& markup, float width, const std::string& defaultFont,
                              float defaultSize) {
-    return createWithInit<RichLabel>([&](RichLabel* l) { return l->initWithMarkup(markup, width, defaultFont, defaultSize); });
+    return createWithInit<RichLabel>(
+        [&](RichLabel* l) { return l->initWithMarkup(markup, width, defaultFont, defaultSize); });
 }
 
 bool RichLabel::initWithMarkup(const std::string& markup, float width, const std::string& defaultFont,

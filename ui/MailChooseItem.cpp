@@ -6,7 +6,8 @@
 using namespace engine;
 
 MailChooseItem* MailChooseItem::createWithStateAndRecver(Sprite* icon, Label* label, int group) {
-    return engine::createWithInit<MailChooseItem>([&](MailChooseItem* row) { return row->initWithStateAndRecver(icon, label, group); });
+    return engine::createWithInit<MailChooseItem>(
+        [&](MailChooseItem* row) { return row->initWithStateAndRecver(icon, label, group); });
 }
 
 bool MailChooseItem::initWithStateAndRecver(Sprite* icon, Label* label, int group) {

@@ -31,7 +31,8 @@ PopupWindow* PopupWindow::create() {
 
 PopupWindow* PopupWindow::create(const Size& size, const std::string& frameFile, const std::string& backFile,
                                  const std::string& panelFile) {
-    return engine::createWithInit<PopupWindow>([&](PopupWindow* window) { return window->initWithFile(size, frameFile, backFile, panelFile); });
+    return engine::createWithInit<PopupWindow>(
+        [&](PopupWindow* window) { return window->initWithFile(size, frameFile, backFile, panelFile); });
 }
 
 bool PopupWindow::initWithFile(const Size& size, const std::string& frameFile, const std::string& backFile,

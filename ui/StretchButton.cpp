@@ -21,7 +21,8 @@ StretchButton* StretchButton::create() { return Create(true, 0); }
 StretchButton* StretchButton::Create(bool allowTouch) { return Create(allowTouch, 0); }
 
 StretchButton* StretchButton::Create(bool allowTouch, int priority) {
-    return engine::createWithInit<StretchButton>([&](StretchButton* button) { return button->initData(allowTouch, priority); });
+    return engine::createWithInit<StretchButton>(
+        [&](StretchButton* button) { return button->initData(allowTouch, priority); });
 }
 
 bool StretchButton::initData(bool allowTouch, int priority) {

@@ -19,7 +19,8 @@ TouchDispatcher& touches() { return Director::instance().touchDispatcher(); }
 // ---------------------------------------------------------------- child blocker
 
 TouchDispatcherLayerChild* TouchDispatcherLayerChild::Create(bool swallow, int priority) {
-    return engine::createWithInit<TouchDispatcherLayerChild>([&](TouchDispatcherLayerChild* layer) { return layer->Init(swallow, priority); });
+    return engine::createWithInit<TouchDispatcherLayerChild>(
+        [&](TouchDispatcherLayerChild* layer) { return layer->Init(swallow, priority); });
 }
 
 bool TouchDispatcherLayerChild::Init(bool swallow, int priority) {
@@ -44,7 +45,8 @@ void TouchDispatcherLayerChild::onExit() {
 // ---------------------------------------------------------------- window
 
 TouchDispatcherLayer* TouchDispatcherLayer::Create(bool swallow, bool modal, int priority) {
-    return engine::createWithInit<TouchDispatcherLayer>([&](TouchDispatcherLayer* layer) { return layer->Init(swallow, modal, priority); });
+    return engine::createWithInit<TouchDispatcherLayer>(
+        [&](TouchDispatcherLayer* layer) { return layer->Init(swallow, modal, priority); });
 }
 
 bool TouchDispatcherLayer::Init(bool swallow, bool modal, int priority) {

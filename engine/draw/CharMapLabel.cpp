@@ -8,7 +8,8 @@ namespace engine {
 
 CharMapLabel* CharMapLabel::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                    int itemHeight, int startChar) {
-    return createWithInit<CharMapLabel>([&](CharMapLabel* l) { return l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar); });
+    return createWithInit<CharMapLabel>(
+        [&](CharMapLabel* l) { return l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar); });
 }
 
 bool CharMapLabel::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,

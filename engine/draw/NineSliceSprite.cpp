@@ -34,7 +34,8 @@ NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& re
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return createWithInit<NineSliceSprite>([&](NineSliceSprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return createWithInit<NineSliceSprite>(
+        [&](NineSliceSprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {

@@ -132,7 +132,8 @@ void onSwitch(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     auto& on = userLocalData.vActiveSwitch;
     if (std::find(on.begin(), on.end(), id) == on.end()) on.push_back(id);
-    if (++net.switchesReceived == net.switchesExpected) events::postPayload(frame, ActivityNotification::kLoadSwitchInfoResult);
+    if (++net.switchesReceived == net.switchesExpected)
+        events::postPayload(frame, ActivityNotification::kLoadSwitchInfoResult);
 }
 
 // ---- pet sale
@@ -255,12 +256,15 @@ int sendValue(NetDispatcher& net, int type, unsigned value) {
 
 void registerActivityMessages(NetDispatcher& net) {
     ReplyTable& t = net.replies();
-    t.set(20501, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 2, ActivityNotification::kGetUserActivityResult); });
+    t.set(20501,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 2, ActivityNotification::kGetUserActivityResult); });
     t.set(20502, onTier);
     t.set(20503, onTierChanged);
     t.set(20505, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 2, ActivityNotification::kFeedPetsResult); });
     t.set(20507, onLastGiftBag);
-    t.set(20509, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 6, ActivityNotification::kGetUserActivityAwardResult); });
+    t.set(20509, [](NetDispatcher&, const ReplyFrame& f) {
+        postStatus(f, 6, ActivityNotification::kGetUserActivityAwardResult);
+    });
     t.set(20510, onAccumulate);
     t.set(20511, onAccumulateChanged);
     t.set(20513, onPetFoodCount);
@@ -271,10 +275,16 @@ void registerActivityMessages(NetDispatcher& net) {
     t.set(20963, onSaleBought);
     t.set(20971, onServerLogin);
     t.set(20973, onServerLoginValue);
-    t.set(20981, [](NetDispatcher& n, const ReplyFrame& f) { onCollectedAnswer(n, f, ActivityNotification::kGetOpenEggResult); });
-    t.set(20991, [](NetDispatcher& n, const ReplyFrame& f) { onCollectedAnswer(n, f, ActivityNotification::kGetMiJingResult); });
+    t.set(20981, [](NetDispatcher& n, const ReplyFrame& f) {
+        onCollectedAnswer(n, f, ActivityNotification::kGetOpenEggResult);
+    });
+    t.set(20991, [](NetDispatcher& n, const ReplyFrame& f) {
+        onCollectedAnswer(n, f, ActivityNotification::kGetMiJingResult);
+    });
     t.set(21201, onRankingInfo);
-    t.set(21203, [](NetDispatcher& n, const ReplyFrame& f) { onCollectedAnswer(n, f, ActivityNotification::kGetRankingActiveValue); });
+    t.set(21203, [](NetDispatcher& n, const ReplyFrame& f) {
+        onCollectedAnswer(n, f, ActivityNotification::kGetRankingActiveValue);
+    });
     t.set(21205, onActivityData);
     net.addResetHook([&net] {
         net.petFoodExpected = 0;

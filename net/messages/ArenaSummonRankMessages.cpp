@@ -139,7 +139,8 @@ void onCat(NetDispatcher& net, const ReplyFrame& frame) {
     if (!readCat(frame, cat, low)) return messages::dropShort(frame);
     auto& cats = userLocalData.mapUserLuckyCat;
     cats.emplace(cat.catId, cat);
-    if (static_cast<int>(cats.size()) == net.luckyCatsExpected) post(ArenaSummonRankNotification::kGetUserLuckyCatFinish);
+    if (static_cast<int>(cats.size()) == net.luckyCatsExpected)
+        post(ArenaSummonRankNotification::kGetUserLuckyCatFinish);
 }
 
 void onCatAdded(NetDispatcher&, const ReplyFrame& frame) {
@@ -266,13 +267,17 @@ void registerArenaSummonRankMessages(NetDispatcher& net) {
     t.set(20522, onArenaHistory);
     t.set(20524, onArenaList);
     t.set(20525, onArenaOpponent);
-    t.set(20527, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, ArenaSummonRankNotification::kArenaRankRewardResult); });
+    t.set(20527, [](NetDispatcher&, const ReplyFrame& f) {
+        postStatus(f, ArenaSummonRankNotification::kArenaRankRewardResult);
+    });
     t.set(20541, onCatCount);
     t.set(20542, onCat);
     t.set(20543, onCatAdded);
     t.set(20544, onCatChanged);
     t.set(20547, onPacified);
-    t.set(20549, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, ArenaSummonRankNotification::kProvokeLuckyCatResult); });
+    t.set(20549, [](NetDispatcher&, const ReplyFrame& f) {
+        postStatus(f, ArenaSummonRankNotification::kProvokeLuckyCatResult);
+    });
     t.set(20563, onSummoned);
     t.set(20581, onAtlasCount);
     t.set(20582, onAtlasEntry);
@@ -282,7 +287,8 @@ void registerArenaSummonRankMessages(NetDispatcher& net) {
         onRankRows(f, userLocalData.vLevelRank, n.levelRankReceived, ArenaSummonRankNotification::kUserLevelRankResult);
     });
     t.set(20604, [](NetDispatcher& n, const ReplyFrame& f) {
-        onRankRows(f, userLocalData.vIllustratorRank, n.atlasRankReceived, ArenaSummonRankNotification::kIllustratorRankResult);
+        onRankRows(f, userLocalData.vIllustratorRank, n.atlasRankReceived,
+                   ArenaSummonRankNotification::kIllustratorRankResult);
     });
     t.set(20607, [](NetDispatcher& n, const ReplyFrame& f) {
         onRankRows(f, userLocalData.vStarRank, n.starRankReceived, ArenaSummonRankNotification::kUserStarRankResult);

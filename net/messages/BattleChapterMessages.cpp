@@ -19,7 +19,8 @@ constexpr int kTargetsMax = 6;
 // ---- battle
 
 void checkBattleComplete(NetDispatcher& net) {
-    if (static_cast<int>(net.battleRecords.size()) == std::max<int>(net.battleRecordCount, 0)) post(BattleChapterNotification::kGetChapterWarResult);
+    if (static_cast<int>(net.battleRecords.size()) == std::max<int>(net.battleRecordCount, 0))
+        post(BattleChapterNotification::kGetChapterWarResult);
 }
 
 void closeResultRecord(NetDispatcher& net) {
@@ -115,7 +116,8 @@ bool readBigChapter(const ReplyFrame& frame, tagUserBigChapter& b) {
 }
 
 void checkBigChapters(NetDispatcher& net) {
-    if (static_cast<int>(userLocalData.mapUserBigChapter.size()) == net.bigChaptersExpected) post(BattleChapterNotification::kProtocolGetChaptersResult);
+    if (static_cast<int>(userLocalData.mapUserBigChapter.size()) == net.bigChaptersExpected)
+        post(BattleChapterNotification::kProtocolGetChaptersResult);
 }
 
 void onBigChapterCount(NetDispatcher& net, const ReplyFrame& frame) {
@@ -164,7 +166,8 @@ bool readChapter(const ReplyFrame& frame, tagUserChapter& c) {
 
 void checkChapters(NetDispatcher& net) {
     if (net.chaptersExpected < 0 || userLocalData.chapterReceivedCount != net.chaptersExpected) return;
-    post(userLocalData.taskLayerShown ? BattleChapterNotification::kGetChaptersToShow : BattleChapterNotification::kGetChapterForBigRsResult);
+    post(userLocalData.taskLayerShown ? BattleChapterNotification::kGetChaptersToShow
+                                      : BattleChapterNotification::kGetChapterForBigRsResult);
 }
 
 void onChapterRecord(NetDispatcher& net, const ReplyFrame& frame) {
@@ -230,7 +233,8 @@ void onLimit(NetDispatcher& net, const ReplyFrame& frame) {
     limit.maxTimes = in.u8(6);
     if (!in.ok()) return messages::dropShort(frame);
     userLocalData.vChapterChallengeTime.push_back(limit);
-    if (++userLocalData.challengeTimeCount == net.challengeLimitsExpected) post(BattleChapterNotification::kProtocolBigChapterAllChangeTime);
+    if (++userLocalData.challengeTimeCount == net.challengeLimitsExpected)
+        post(BattleChapterNotification::kProtocolBigChapterAllChangeTime);
 }
 
 // ---- sweep and drops

@@ -127,7 +127,8 @@ void onFriendAdded(NetDispatcher&, const ReplyFrame& frame) {
 void onFriendRemoved(NetDispatcher& net, const ReplyFrame& frame) {
     uint32_t id;
     if (!readU32(frame, 2, id)) return;
-    if (userLocalData.mapUserFriend.erase(id)) post(FriendMailChatNotification::kProtocolDeleteFriendResult, net.pendingRemoval);
+    if (userLocalData.mapUserFriend.erase(id))
+        post(FriendMailChatNotification::kProtocolDeleteFriendResult, net.pendingRemoval);
     net.pendingRemoval = 0;
 }
 
@@ -328,26 +329,44 @@ void registerFriendMailChatMessages(NetDispatcher& net) {
     t.set(20253, onRecommendCount);
     t.set(20254, onRecommend);
     t.set(20257, onFound);
-    t.set(20258, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kProtocolGetFriendsFindResult); });
+    t.set(20258, [](NetDispatcher&, const ReplyFrame& f) {
+        postStatus(f, FriendMailChatNotification::kProtocolGetFriendsFindResult);
+    });
     t.set(20260, onDetail);
     t.set(20261, onDetailResult);
-    t.set(20262, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kRequestFriendResult); });
-    t.set(20263, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kAcceptFriendResult); });
-    t.set(20302, [](NetDispatcher& n, const ReplyFrame& f) { onMailCount(n.mailsExpected, f, FriendMailChatNotification::kProtocolLoadMailResult); });
-    t.set(20303, [](NetDispatcher& n, const ReplyFrame& f) { onMailCount(n.systemMailsExpected, f, FriendMailChatNotification::kProtocolLoadSystemMailResult); });
+    t.set(20262,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kRequestFriendResult); });
+    t.set(20263,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kAcceptFriendResult); });
+    t.set(20302, [](NetDispatcher& n, const ReplyFrame& f) {
+        onMailCount(n.mailsExpected, f, FriendMailChatNotification::kProtocolLoadMailResult);
+    });
+    t.set(20303, [](NetDispatcher& n, const ReplyFrame& f) {
+        onMailCount(n.systemMailsExpected, f, FriendMailChatNotification::kProtocolLoadSystemMailResult);
+    });
     t.set(20304, [](NetDispatcher& n, const ReplyFrame& f) {
-        onMail(n.mailsExpected, userLocalData.mapUserMail, f, FriendMailChatNotification::kProtocolLoadMailResult, FriendMailChatNotification::kProtocolGetMailResult);
+        onMail(n.mailsExpected, userLocalData.mapUserMail, f, FriendMailChatNotification::kProtocolLoadMailResult,
+               FriendMailChatNotification::kProtocolGetMailResult);
     });
     t.set(20305, [](NetDispatcher& n, const ReplyFrame& f) {
-        onMail(n.systemMailsExpected, userLocalData.mapSystemMail, f, FriendMailChatNotification::kProtocolLoadSystemMailResult, FriendMailChatNotification::kProtocolGetSystemMailResult);
+        onMail(n.systemMailsExpected, userLocalData.mapSystemMail, f,
+               FriendMailChatNotification::kProtocolLoadSystemMailResult,
+               FriendMailChatNotification::kProtocolGetSystemMailResult);
     });
-    t.set(20309, [](NetDispatcher&, const ReplyFrame& f) { onMailDeleted(userLocalData.mapUserMail, f, FriendMailChatNotification::kProtocolDeleteMailCompleted); });
-    t.set(20310, [](NetDispatcher&, const ReplyFrame& f) { onMailDeleted(userLocalData.mapSystemMail, f, FriendMailChatNotification::kProtocolDeleteSystemMailCompleted); });
+    t.set(20309, [](NetDispatcher&, const ReplyFrame& f) {
+        onMailDeleted(userLocalData.mapUserMail, f, FriendMailChatNotification::kProtocolDeleteMailCompleted);
+    });
+    t.set(20310, [](NetDispatcher&, const ReplyFrame& f) {
+        onMailDeleted(userLocalData.mapSystemMail, f, FriendMailChatNotification::kProtocolDeleteSystemMailCompleted);
+    });
     t.set(20314, onAttachmentsTaken);
-    t.set(315, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kSendUserMailResult); });
+    t.set(315,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kSendUserMailResult); });
     t.set(20320, onChatLine);
-    t.set(20322, [](NetDispatcher&, const ReplyFrame&) { post(FriendMailChatNotification::kProtocolSendChatCompleted); });
-    t.set(20323, [](NetDispatcher&, const ReplyFrame&) { post(FriendMailChatNotification::kProtocolSendCompleteBusyId); });
+    t.set(20322,
+          [](NetDispatcher&, const ReplyFrame&) { post(FriendMailChatNotification::kProtocolSendChatCompleted); });
+    t.set(20323,
+          [](NetDispatcher&, const ReplyFrame&) { post(FriendMailChatNotification::kProtocolSendCompleteBusyId); });
     net.addResetHook([&net] {
         net.friendsExpected = 0;
         net.friendRequestsExpected = 0;
@@ -372,7 +391,8 @@ int NetDispatcher::RemoveFriend(int userId) {
 // The cache file keeps the player until the next list or friend push rewrites it.
 int NetDispatcher::RequestFriend(int userId) {
     if (!sendId(*this, kRequestFriend, userId)) return 0;
-    if (userLocalData.mapFriendRecommend.erase(static_cast<unsigned>(userId))) post(FriendMailChatNotification::kProtocolGetFriendsRecommendResult);
+    if (userLocalData.mapFriendRecommend.erase(static_cast<unsigned>(userId)))
+        post(FriendMailChatNotification::kProtocolGetFriendsRecommendResult);
     return 1;
 }
 
@@ -415,10 +435,12 @@ int NetDispatcher::deleteMail(int mailId) { return sendId(*this, kDeleteMail, ma
 int NetDispatcher::deleteSystemMail(int mailId) { return sendId(*this, kDeleteSysMail, mailId); }
 
 int NetDispatcher::openMail(int mailId) {
-    return sendOpened(*this, kOpenMail, mailId, userLocalData.mapUserMail, FriendMailChatNotification::kProtocolMailOpenCompleted);
+    return sendOpened(*this, kOpenMail, mailId, userLocalData.mapUserMail,
+                      FriendMailChatNotification::kProtocolMailOpenCompleted);
 }
 int NetDispatcher::openSysMail(int mailId) {
-    return sendOpened(*this, kOpenSysMail, mailId, userLocalData.mapSystemMail, FriendMailChatNotification::kProtocolSystemMailOpenCompleted);
+    return sendOpened(*this, kOpenSysMail, mailId, userLocalData.mapSystemMail,
+                      FriendMailChatNotification::kProtocolSystemMailOpenCompleted);
 }
 
 int NetDispatcher::GetMailItem(int mailId) { return sendId(*this, kTakeAttachments, mailId); }

@@ -284,7 +284,8 @@ void registerPetItemMessages(NetDispatcher& net) {
     t.set(20123, onPetGained);
     t.set(20124, onPetRemoved);
     t.set(20125, onPetChanged);
-    t.set(20127, [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 2, PetItemNotification::kFuseUserPetResult); });
+    t.set(20127,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 2, PetItemNotification::kFuseUserPetResult); });
     t.set(20141, onSeats);
     t.set(20143, onSeatsChanged);
     t.set(20181, onItemList);
@@ -294,9 +295,11 @@ void registerPetItemMessages(NetDispatcher& net) {
     t.set(20187, onWorn);
     t.set(20188, onTakenOff);
     t.set(20189, onTakenOff);
-    t.set(20191, [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 2, PetItemNotification::kItemStrengthenResult); });
+    t.set(20191,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 2, PetItemNotification::kItemStrengthenResult); });
     t.set(20192, onUseResult);
-    t.set(20194, [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 6, PetItemNotification::kUserItemSellResult); });
+    t.set(20194,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 6, PetItemNotification::kUserItemSellResult); });
     net.addResetHook([&net] {
         net.petsExpected = 0;
         net.petsReceived = 0;

@@ -50,7 +50,8 @@ void onRechargeTier(NetDispatcher& net, const ReplyFrame& frame) {
     auto& tiers = userLocalData.vUserRechargeInfo;
     tiers.push_back(tier);
     net.rechargeRefresh = 1;
-    if (static_cast<int>(tiers.size()) == net.rechargeExpected) post(RechargeNoticeSignNotification::kRechargeBaseInfoResult);
+    if (static_cast<int>(tiers.size()) == net.rechargeExpected)
+        post(RechargeNoticeSignNotification::kRechargeBaseInfoResult);
 }
 
 // ---- notices
@@ -72,7 +73,8 @@ void onNotice(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     auto& notices = userLocalData.vNoticeReceive;
     notices.push_back(notice);
-    if (static_cast<int>(notices.size()) == net.noticesExpected) post(RechargeNoticeSignNotification::kResponseNoticeResult, notice.value);
+    if (static_cast<int>(notices.size()) == net.noticesExpected)
+        post(RechargeNoticeSignNotification::kResponseNoticeResult, notice.value);
 }
 
 void onGiftCode(NetDispatcher&, const ReplyFrame& frame) {
@@ -168,7 +170,8 @@ void onContinuousDay(NetDispatcher& net, const ReplyFrame& frame) {
             break;
         }
     }
-    if (static_cast<int>(list.size()) == net.continuousExpected) events::postPayload(frame, RechargeNoticeSignNotification::kResponseDailyContinuousResult);
+    if (static_cast<int>(list.size()) == net.continuousExpected)
+        events::postPayload(frame, RechargeNoticeSignNotification::kResponseDailyContinuousResult);
 }
 
 void onContinuousTaken(NetDispatcher&, const ReplyFrame& frame) {

@@ -55,7 +55,8 @@ void onTask(NetDispatcher& net, const ReplyFrame& frame) {
     tagUserTask task;
     if (!readTask(in, task)) return messages::dropShort(frame);
     addTask(task);
-    if (userLocalData.mapUserTask.size() == static_cast<size_t>(net.tasksExpected)) post(TaskShopNotification::kUserTaskResult);
+    if (userLocalData.mapUserTask.size() == static_cast<size_t>(net.tasksExpected))
+        post(TaskShopNotification::kUserTaskResult);
 }
 
 void onTaskAdded(NetDispatcher& net, const ReplyFrame& frame) {
@@ -78,7 +79,8 @@ void onTaskChanged(NetDispatcher&, const ReplyFrame& frame) {
     t.target = task.target;
     t.progress = task.progress;
     t.expireTime = task.expireTime;
-    if (static_cast<uint32_t>(t.progress) >= static_cast<uint32_t>(t.target)) post(DataNotification::kTaskFinished, t.taskId);
+    if (static_cast<uint32_t>(t.progress) >= static_cast<uint32_t>(t.target))
+        post(DataNotification::kTaskFinished, t.taskId);
 }
 
 void onDailyTasksRemoved(NetDispatcher&, const ReplyFrame& frame) {

@@ -248,7 +248,8 @@ void LoginLayer::onParseXmlError(const engine::Payload&) { showWarning(dataDispa
 void LoginLayer::editBoxEditingDidEnd(engine::EditBox* box) {
     const int tag = box ? box->getTag() : 0;
     if (tag == kAccountBox || tag == kPasswordBox)
-        engine::NotificationCenter::instance().post(EntryNotification::kAccountInputFinish, engine::Payload::integer(tag));
+        engine::NotificationCenter::instance().post(EntryNotification::kAccountInputFinish,
+                                                    engine::Payload::integer(tag));
 }
 
 void LoginLayer::showWarning(const std::string& text) {

@@ -170,7 +170,8 @@ int SelectHeadProtrait::checkName(const std::string& nickname) const {
 
 void SelectHeadProtrait::onEnter() {
     BaseLayer::onEnter();
-    engine::NotificationCenter::instance().addObserver(this, LoginPlayerNotification::kChangeNamePhoto, &SelectHeadProtrait::getChangePhotoResult);
+    engine::NotificationCenter::instance().addObserver(this, LoginPlayerNotification::kChangeNamePhoto,
+                                                       &SelectHeadProtrait::getChangePhotoResult);
     if (!engine::AudioEngine::instance().isBackgroundMusicPlaying())
         SoundManager::PlayBackSound(res::music_Music_4_mp3, true);
     const Size win = Director::instance().getWinSize();

@@ -182,7 +182,8 @@ void SelectPet::onEnter() {
     BaseLayer::onEnter();
     if (!engine::AudioEngine::instance().isBackgroundMusicPlaying())
         SoundManager::PlayBackSound(res::music_Music_4_mp3, true);
-    engine::NotificationCenter::instance().addObserver(this, LoginPlayerNotification::kChangeFirstPet, &SelectPet::getFirstPetResult);
+    engine::NotificationCenter::instance().addObserver(this, LoginPlayerNotification::kChangeFirstPet,
+                                                       &SelectPet::getFirstPetResult);
 }
 
 void SelectPet::onExit() {

@@ -279,7 +279,8 @@ bool UpdateScene::updateLocalList() {
 bool UpdateScene::updateLocalList(const WorkerTexts& texts) {
     const std::string copied = writablePath_ + kLocalListName;
     if (!copyFile(writablePath_ + kServerListName, copied)) {
-        post(EntryNotification::kUpdateFinish, new DownloadFinishFlag(copied, false, texts.cannotSaveList + texts.tapToRetry));
+        post(EntryNotification::kUpdateFinish,
+             new DownloadFinishFlag(copied, false, texts.cannotSaveList + texts.tapToRetry));
         retryDownload_ = true;
         return false;
     }
@@ -330,7 +331,8 @@ void UpdateScene::runDownloads(const WorkerTexts& texts) {
     const std::string localList = writablePath_ + kLocalListName;
     bool failed = false;
     auto fail = [&](const std::string& name, const std::string& what) {
-        post(EntryNotification::kUpdateFinish, new DownloadFinishFlag(name, false, name + " " + what + texts.tapToRetry));
+        post(EntryNotification::kUpdateFinish,
+             new DownloadFinishFlag(name, false, name + " " + what + texts.tapToRetry));
         failed = true;
     };
 

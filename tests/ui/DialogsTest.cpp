@@ -28,8 +28,8 @@ TEST_F(Dialogs, ActionOpensWhatIsRegisteredForTheType) {
     };
     for (const auto& c : cases) {
         Node* made = nullptr;
-        DialogLayer::setScreenFactory(c.type, c.registered ? std::function<Node*()>([&] { return made = Node::create(); })
-                                                           : nullptr);
+        DialogLayer::setScreenFactory(
+            c.type, c.registered ? std::function<Node*()>([&] { return made = Node::create(); }) : nullptr);
         DialogLayer* dialog = DialogLayer::CreateDialogLayer(c.type);
         open(dialog);
         ASSERT_TRUE(test::tap(button(dialog, DialogLayer::kActionButton))) << c.type;
