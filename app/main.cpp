@@ -13,6 +13,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Font.h"
 #include "engine/GlRenderer.h"
 #include "engine/HostBridge.h"
 #include "engine/SpriteFrameCache.h"
@@ -58,6 +59,7 @@ void shutDownEngine() {
 
 int main(int argc, char** argv) {
     engine::FileUtils::instance().setDefaultWritableLocation("petcards", "PETCARDS_WRITABLE_DIR");
+    if (const char* font = std::getenv("PETCARDS_FONT"); font && *font) engine::setDefaultFontPath(font);
     engine::HostOptions options;
     options.width = 1280;   // 16:9, a design size of 1706 x 960
     options.height = 720;
