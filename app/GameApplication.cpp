@@ -1,5 +1,6 @@
 #include "app/GameApplication.h"
 
+#include "app/ScreenFactories.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/NotificationCenter.h"
@@ -12,6 +13,7 @@
 GameApplication::~GameApplication() { dataDispatcher.releaseEngineResources(); }
 
 bool GameApplication::applicationDidFinishLaunching() {
+    registerScreenFactories();
     engine::TextureCache::setPvrPremultipliedAlpha(true);
     auto& director = engine::Director::instance();
     // The view belongs to the director from the start; the host has set its frame size.
@@ -39,5 +41,5 @@ void GameApplication::applicationWillEnterForeground() {
 void GameApplication::graphicsContextRecreated() {
     engine::ShaderCache::instance().reloadDefaultShaders();
     engine::TextureCache::instance().reloadAllTextures();
-    engine::NotificationCenter::instance().post("event_come_to_foreground");
+    engine::NotificationCenter::instance().post(kComeToForeground);
 }

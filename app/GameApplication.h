@@ -13,8 +13,9 @@ public:
     void applicationWillEnterForeground() override;
 
     // The host re-created its drawing surface: cached graphics are reloaded and
-    // "event_come_to_foreground" is posted; the running scene stays.
+    // kComeToForeground is posted; the running scene stays.
     static void graphicsContextRecreated();
 
     static constexpr double kFrameInterval = 1.0 / 60;
+    static constexpr const char* kComeToForeground = "event_come_to_foreground";   // no object
 };

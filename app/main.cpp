@@ -1,16 +1,19 @@
 // Desktop entry point: the game in a window (or on an offscreen surface).
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include <memory>
-
+#include "app/DesktopHost.h"
 #include "app/DesktopPlatformId.h"
 #include "app/GameApplication.h"
 #include "app/SceneShots.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Font.h"
 #include "engine/GlRenderer.h"
 #include "engine/HostBridge.h"
 #include "engine/SpriteFrameCache.h"
@@ -28,15 +31,17 @@ void usage() {
                  "[--size WxH]\n");
 }
 
-// "host:port" with a port of 1..65535; the host may not be empty.
+// "host:port" with a port of 1..65535 and nothing after it; the host may not be empty.
 bool parseHostPort(const std::string& text, std::string& host, int& port) {
     const size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
-    char* end = nullptr;
-    const long p = std::strtol(text.c_str() + colon + 1, &end, 10);
-    if (*end != '\0' || p <= 0 || p > 65535) return false;
+    const std::string portText = text.substr(colon + 1);
+    if (!std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return false;
+    const int p = NetDispatcher::parsePort(portText);
+    if (p == 0) return false;
     host = text.substr(0, colon);
-    port = static_cast<int>(p);
+    port = p;
     return true;
 }
 
@@ -53,6 +58,8 @@ void shutDownEngine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::FileUtils::instance().setDefaultWritableLocation("petcards", "PETCARDS_WRITABLE_DIR");
+    if (const char* font = std::getenv("PETCARDS_FONT"); font && *font) engine::setDefaultFontPath(font);
     engine::HostOptions options;
     options.width = 1280;   // 16:9, a design size of 1706 x 960
     options.height = 720;
@@ -96,7 +103,7 @@ int main(int argc, char** argv) {
         settings.setIntegerForKey(kAccountServerPortKey, accountPort);
     }
     ensureDesktopPlatformId();
-    engine::HostBridge::instance().setHost(std::make_unique<engine::DesktopHost>());
+    engine::HostBridge::instance().setHost(std::make_unique<DesktopHost>());
 
     int result = 0;
     {

@@ -10,13 +10,14 @@
 #include <system_error>
 
 #include <SDL2/SDL_thread.h>
-#include <tinyxml2.h>
 
 #include "data/CSVParse.h"
 #include "data/DataDispatcherConvert.h"
+#include "data/DataNotifications.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/NotificationCenter.h"
+#include "engine/PropertyList.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -142,10 +143,9 @@ using tablecell::Row;
 using tablecell::loadRows;
 
 namespace {
-const char* const kProgressNotification = "NOTIFICATIONCSVLOADPERCENT";
 
 void postProgress(int percent) {
-    engine::NotificationCenter::instance().post(kProgressNotification, engine::Payload::integer(percent));
+    engine::NotificationCenter::instance().post(DataNotification::kCsvLoadPercent, engine::Payload::integer(percent));
 }
 }  // namespace
 
@@ -331,19 +331,12 @@ std::map<std::string, std::string> frameNamesOf(const std::string& plistName) {
     auto& files = engine::FileUtils::instance();
     auto data = files.getFileData(files.fullPathForFilename(plistName));
     if (!data) return names;
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(data->c_str(), data->size()) != tinyxml2::XML_SUCCESS) return names;
-    const tinyxml2::XMLElement* plist = doc.FirstChildElement("plist");
-    const tinyxml2::XMLElement* root = plist ? plist->FirstChildElement("dict") : nullptr;
-    if (!root) return names;
-    for (const tinyxml2::XMLElement* k = root->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
-        if (!k->GetText() || std::string(k->GetText()) != "frames") continue;
-        const tinyxml2::XMLElement* frames = k->NextSiblingElement();
-        if (!frames || std::string(frames->Name()) != "dict") break;
-        for (const tinyxml2::XMLElement* f = frames->FirstChildElement("key"); f; f = f->NextSiblingElement("key"))
-            if (f->GetText()) names.emplace(f->GetText(), f->GetText());
-        break;
-    }
+    const std::optional<engine::PlistValue> root = engine::parsePlist(*data);
+    if (!root || !root->isDict()) return names;
+    const engine::PlistValue& frames = (*root)["frames"];
+    if (!frames.isDict()) return names;
+    for (const auto& kv : frames.dict())
+        if (!kv.first.empty()) names.emplace(kv.first, kv.first);
     return names;
 }
 }  // namespace

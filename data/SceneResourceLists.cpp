@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "util/GlobalEntity.h"
 #include "util/LoadList.h"
+#include "util/ResourcePaths.h"
 #include "util/TextureManager2.h"
 
 namespace sceneres {

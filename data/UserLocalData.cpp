@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/DataDispatcher.h"
+#include "data/FileOp.h"
 #include "data/Saturate.h"
 #include "engine/Log.h"
-#include "scenes/town/FileOp.h"
 
 namespace {
 constexpr std::size_t kBigChapterFlags = 10;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "data/ChatQueue.h"
 #include "data/ConfigRecords.h"
 #include "data/FixedText.h"
 #include "data/UserRecords.h"
-#include "scenes/town/ChatQueue.h"
 
 class LoadList;
 

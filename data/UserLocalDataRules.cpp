@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/DataDispatcher.h"
+#include "data/DataNotifications.h"
 #include "data/Saturate.h"
 #include "data/UserLocalData.h"
 #include "engine/Log.h"
@@ -48,9 +49,6 @@ struct PendingPosts {
     }
 };
 
-constexpr char kTaskFinished[] = "NOTIFICATIONTASKFINISHED";
-constexpr char kTaskNotFinished[] = "NOTIFICATIONTASKDIDNOTFINISHED";
-
 }  // namespace
 
 void UserLocalData::setLocalClock(ClockFunction clock) { gClock.store(clock); }
@@ -69,12 +67,12 @@ void UserLocalData::checkVitality() {
     if (n > 0 && reached < maxVitality) {
         vitalityTime += n * kVitalityPeriod;
         vitality = static_cast<int32_t>(reached);
-        engine::NotificationCenter::instance().post("NOTIFICATIONVITALITYCHANGED");
+        engine::NotificationCenter::instance().post(DataNotification::kVitalityChanged);
     } else if (reached >= maxVitality) {
         // The stamp stays: the server sends a new one with the player record.
         bool changed = vitality != maxVitality;
         vitality = maxVitality;
-        if (changed) engine::NotificationCenter::instance().post("NOTIFICATIONVITALITYCHANGED");
+        if (changed) engine::NotificationCenter::instance().post(DataNotification::kVitalityChanged);
     }
 }
 
@@ -269,7 +267,8 @@ int UserLocalData::getMaxCanFightChapter(int bigMap) const {
 void UserLocalData::checkFightPet(tagUserTask& task, int target) {
     task.progress = GetWarSeatCount();
     if (task.progress >= target)
-        engine::NotificationCenter::instance().post(kTaskFinished, engine::Payload::integer(task.taskId));
+        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished,
+                                                    engine::Payload::integer(task.taskId));
 }
 
 void UserLocalData::checkTaskBigChapterStar(int chapterId, int target, tagUserTask& task) {
@@ -277,13 +276,15 @@ void UserLocalData::checkTaskBigChapterStar(int chapterId, int target, tagUserTa
     if (!r) return;
     task.progress = r->stars;
     if (task.progress >= target)
-        engine::NotificationCenter::instance().post(kTaskFinished, engine::Payload::integer(task.taskId));
+        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished,
+                                                    engine::Payload::integer(task.taskId));
 }
 
 void UserLocalData::checkTaskChapterStar(int bigMap, int target, tagUserTask& task) {
     task.progress = GetUserStarCount(bigMap);
     if (task.progress >= target)
-        engine::NotificationCenter::instance().post(kTaskFinished, engine::Payload::integer(task.taskId));
+        engine::NotificationCenter::instance().post(DataNotification::kTaskFinished,
+                                                    engine::Payload::integer(task.taskId));
 }
 
 void UserLocalData::changeTaskItem(int itemId, int count, int value) {
@@ -298,39 +299,39 @@ void UserLocalData::changeTaskItem(int itemId, int count, int value) {
             int32_t before = task.progress;
             if (row->TaskNode == 2 && itemId == row->TaskValue) task.progress = saturateInt32(int64_t(task.progress) + count);
             else if (row->TaskNode == 4) task.progress = saturateInt32(int64_t(task.progress) + count);
-            if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
-            else if (before >= task.target) pending.add(kTaskNotFinished, task.taskId);
+            if (task.progress >= task.target) pending.add(DataNotification::kTaskFinished, task.taskId);
+            else if (before >= task.target) pending.add(DataNotification::kTaskDidNotFinish, task.taskId);
             break;
         }
         case 4:
             if (!item) break;
             if (item->Quality == 4 && item->Type == 1) task.progress = saturateInt32(int64_t(task.progress) + count);
-            if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
+            if (task.progress >= task.target) pending.add(DataNotification::kTaskFinished, task.taskId);
             break;
         case 5:
             if (!item) break;
             if (item->Quality == 5 && item->Type == 1) task.progress = saturateInt32(int64_t(task.progress) + 1);
-            if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
+            if (task.progress >= task.target) pending.add(DataNotification::kTaskFinished, task.taskId);
             break;
         case 8:
             if (value >= task.target) {
                 task.progress = value;
-                pending.add(kTaskFinished, task.taskId);
+                pending.add(DataNotification::kTaskFinished, task.taskId);
             }
             break;
         case 13:
             task.progress = GetWarSeatCount();
-            if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
+            if (task.progress >= task.target) pending.add(DataNotification::kTaskFinished, task.taskId);
             break;
         case 29:
             if (row->TaskNode == 1) {
                 if (const tagUserChapter* r = findChapter(mapUserChapter, row->TaskValue)) {
                     task.progress = r->stars;
-                    if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
+                    if (task.progress >= task.target) pending.add(DataNotification::kTaskFinished, task.taskId);
                 }
             } else if (row->TaskNode == 5) {
                 task.progress = GetUserStarCount(row->TaskValue);
-                if (task.progress >= task.target) pending.add(kTaskFinished, task.taskId);
+                if (task.progress >= task.target) pending.add(DataNotification::kTaskFinished, task.taskId);
             }
             break;
         default: break;

@@ -1,9 +1,9 @@
 #pragma once
 // Animations by name.
-#include <map>
 #include <string>
 
 #include "engine/Animation.h"
+#include "engine/RetainedMap.h"
 
 namespace engine {
 
@@ -15,11 +15,10 @@ public:
     void removeAnimationByName(const std::string& name);
     void purge();  // forgets every animation
     size_t count() const { return animations_.size(); }
-    ~AnimationCache();
 
 private:
     AnimationCache() = default;
-    std::map<std::string, Animation*> animations_;
+    RetainedMap<Animation> animations_;
 };
 
 }  // namespace engine

@@ -38,13 +38,7 @@ void Bone::applyPose(const BonePose& p) {
 }
 
 Armature* Armature::create(const std::string& name) {
-    auto* a = new Armature();
-    if (!a->initWithName(name)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return createWithInit<Armature>([&](Armature* a) { return a->initWithName(name); });
 }
 
 bool Armature::initWithName(const std::string& name) {

@@ -11,13 +11,7 @@ EditBox* EditBox::focused_ = nullptr;
 EditBox::KeyboardHook EditBox::keyboardHook_ = editBoxWindowKeyboard;
 
 EditBox* EditBox::create(const Size& size, Node* background) {
-    auto* b = new EditBox();
-    if (!b->initWithSize(size, background)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return createWithInit<EditBox>([&](EditBox* b) { return b->initWithSize(size, background); });
 }
 
 EditBox::~EditBox() {

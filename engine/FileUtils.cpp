@@ -36,16 +36,21 @@ FileUtils& FileUtils::instance() {
 
 std::string FileUtils::writablePath() const {
     if (writable_.empty()) {
-        const char* env = std::getenv("PETCARDS_WRITABLE_DIR");
+        const char* env = std::getenv(writableEnvVariable_.c_str());
         if (env && *env) {
             writable_ = withSlash(env);
         } else {
             const char* home = std::getenv("HOME");
-            writable_ = withSlash(home && *home ? home : "/tmp") + ".local/share/petcards/";
+            writable_ = withSlash(home && *home ? home : "/tmp") + ".local/share/" + writableDirName_ + "/";
         }
         createDirectories(writable_);
     }
     return writable_;
+}
+
+void FileUtils::setDefaultWritableLocation(const std::string& dirName, const std::string& envVariable) {
+    writableDirName_ = dirName;
+    writableEnvVariable_ = envVariable;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

@@ -11,9 +11,12 @@ public:
     static FileUtils& instance();
 
     // Directory for the player's files, ends with '/'. Created when missing.
-    // Defaults to $PETCARDS_WRITABLE_DIR or ~/.local/share/petcards/.
+    // Unless set, the directory in the environment variable named below, else
+    // ~/.local/share/<dirName>/; decided on first use.
     std::string writablePath() const;
     void setWritablePath(const std::string& dir);
+    // The application names its own default at start-up, before the first use.
+    void setDefaultWritableLocation(const std::string& dirName, const std::string& envVariable);
 
     // Relative names are looked up in each search path in order, then as given.
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
@@ -32,6 +35,8 @@ public:
 
 private:
     mutable std::string writable_;
+    std::string writableDirName_ = "engine";
+    std::string writableEnvVariable_ = "ENGINE_WRITABLE_DIR";
     std::vector<std::string> searchPaths_;
 };
 

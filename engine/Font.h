@@ -1,7 +1,7 @@
 #pragma once
 // TrueType fonts through SDL_ttf. The game's font files and system font names ("Arial",
 // "Helvetica", "") map to the bundled fallback font unless the file exists in the search
-// paths; PETCARDS_FONT (environment) or setDefaultFontPath() replaces the bundled font.
+// paths; setDefaultFontPath() (the application's choice) replaces the bundled font.
 // That font holds no Latin letters or digits: characters it lacks come from DejaVu Sans.
 #include <string>
 #include <vector>

@@ -1,8 +1,7 @@
 #pragma once
-// The host activity's static methods, called by name. On a phone these are the
-// platform's login, the notice web view and the application exit; here a host
-// object stands in for them: the desktop host for players, a recording fake
-// for tests. A method the host does not have makes its call do nothing.
+// The host activity's static methods, called by name. On a phone the host is the
+// platform's activity; here the application installs its own stand-in, and tests
+// a recording fake. A method the host does not have makes its call do nothing.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,48 +58,6 @@ private:
     std::unique_ptr<Host> host_;
 };
 
-// Where the desktop host fetches a notice page: calls done(ok, body) once, on
-// the main thread. The default goes through the engine's HTTP requester.
-using PageFetcher = std::function<void(const std::string& url, std::function<void(bool, const std::string&)> done)>;
-PageFetcher defaultPageFetcher();
-// The words of an HTML page, as the desktop notice panel shows them.
-std::string noticePageText(const std::string& html);
-
-// The desktop stand-in for the phone's host activity.
-// - "Sdk_Login" logs in at once: "getSid" then answers the platform id, read
-//   from the setting "host_platform_id" (default "desktop").
-// - "set_sid" resets the login; "Zelk_login" keeps the login key.
-// - "get_id_state" answers 1 once after switchAccount(); "set_id_state" clears it.
-// - "logout" logs out; "exit_game" ends the director.
-// - "returnActivity" hands back the activity; on it "FunShowNoticeUrlInfo"
-//   (x, y, w, h, url) shows the page's text in a panel over that rectangle of
-//   the window (pixels, (x, y) the lower-left corner counted up from the
-//   window's lower-left, as the phone's activity takes them), and
-//   "ToRemoveNoticeUrl" removes the panel.
-class DesktopHost : public Host {
-public:
-    explicit DesktopHost(PageFetcher fetcher = defaultPageFetcher());
-    ~DesktopHost() override;
-    bool hasMethod(const std::string& name) const override;
-    HostValue call(const std::string& name, const HostArgs& args) override;
-
-    void switchAccount() { idState_ = 1; }        // simulates the platform switching accounts
-    const std::string& loginKey() const { return loginKey_; }
-    bool isNoticeShown() const;
-    static constexpr int kNoticeTag = 0x6e6f7469;  // the panel's tag in the running scene
-
-private:
-    void showNotice(int x, int y, int w, int h, const std::string& url);
-    void removeNotice();
-
-    PageFetcher fetcher_;
-    bool loggedIn_ = false;
-    std::string loginKey_;
-    int idState_ = 0;
-    unsigned noticeSerial_ = 0;   // late pages for a removed panel are dropped
-    std::shared_ptr<bool> alive_;
-};
-
 // Test host: records every call that reaches it and answers scripted values.
 // A method exists once scripted or declared; calls to others never arrive.
 class FakeHost : public Host {
@@ -126,9 +83,6 @@ public:
     std::vector<Call> callsOf(const std::string& name) const;
     size_t count(const std::string& name) const { return callsOf(name).size(); }
     void clearCalls() { calls_.clear(); }
-
-    // Every method the game calls, answering none (getSid: "", get_id_state: 0).
-    static std::unique_ptr<FakeHost> withGameMethods();
 
 private:
     std::map<std::string, std::vector<HostValue>> results_;

@@ -115,23 +115,11 @@ void Layer::onExit() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* l = new LayerColor();
-    if (l->initWithColor(color)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createWithInit<LayerColor>([&](LayerColor* l) { return l->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* l = new LayerColor();
-    if (l->initWithColor(color, width, height)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createWithInit<LayerColor>([&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
 bool LayerColor::initWithColor(const Color4B& color) {

@@ -9,10 +9,7 @@ namespace engine {
 // ---- items ----
 
 MenuItem* MenuItem::create(MenuCallback cb) {
-    auto* m = new MenuItem();
-    m->initWithCallback(std::move(cb));
-    m->autorelease();
-    return m;
+    return createWithInit<MenuItem>([&](MenuItem* m) { return m->initWithCallback(std::move(cb)); });
 }
 
 bool MenuItem::initWithCallback(MenuCallback cb) {
@@ -30,13 +27,8 @@ void MenuItem::activate() {
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, MenuCallback cb) {
-    auto* m = new MenuItemSprite();
-    if (!m->initWithNodes(normal, selected, disabled, std::move(cb))) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    return m;
+    return createWithInit<MenuItemSprite>(
+        [&](MenuItemSprite* m) { return m->initWithNodes(normal, selected, disabled, std::move(cb)); });
 }
 
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled, MenuCallback cb) {
@@ -98,14 +90,14 @@ void MenuItemSprite::setEnabled(bool e) {
 }
 
 MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, MenuCallback cb) {
-    auto* t = new MenuItemToggle();
-    t->initWithCallback(std::move(cb));
-    t->setCascadeOpacityEnabled(true);
-    t->setCascadeColorEnabled(true);
-    for (MenuItem* i : items) t->addSubItem(i);
-    t->setSelectedIndex(0);
-    t->autorelease();
-    return t;
+    return createWithInit<MenuItemToggle>([&](MenuItemToggle* t) {
+        if (!t->initWithCallback(std::move(cb))) return false;
+        t->setCascadeOpacityEnabled(true);
+        t->setCascadeColorEnabled(true);
+        for (MenuItem* i : items) t->addSubItem(i);
+        t->setSelectedIndex(0);
+        return true;
+    });
 }
 
 MenuItemToggle::~MenuItemToggle() {
@@ -159,13 +151,7 @@ void MenuItemToggle::setEnabled(bool e) {
 // ---- menu ----
 
 Menu* Menu::create(const std::vector<MenuItem*>& items, int priority) {
-    auto* m = new Menu();
-    if (!m->initWithItems(items, priority)) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    return m;
+    return createWithInit<Menu>([&](Menu* m) { return m->initWithItems(items, priority); });
 }
 
 bool Menu::initWithItems(const std::vector<MenuItem*>& items, int priority) {

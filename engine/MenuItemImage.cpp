@@ -10,13 +10,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
     if (!normal) return nullptr;
     Node* selected = selectedFile.empty() ? nullptr : Sprite::create(selectedFile);
     Node* disabled = disabledFile.empty() ? nullptr : Sprite::create(disabledFile);
-    auto* m = new MenuItemImage();
-    if (!m->initWithNodes(normal, selected, disabled, std::move(cb))) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    return m;
+    return createWithInit<MenuItemImage>(
+        [&](MenuItemImage* m) { return m->initWithNodes(normal, selected, disabled, std::move(cb)); });
 }
 
 }  // namespace engine

@@ -56,16 +56,24 @@ private:
     T* p_ = nullptr;
 };
 
-// Two-phase construction helper: new, init(args...), autorelease; null when init fails.
-template <class T, class... Args>
-T* createWith(Args&&... args) {
+// Two-phase construction, the one way every static factory builds its object: new, an
+// initialiser, autorelease; null (and the object deleted) when the initialiser fails.
+//   createWith<T>(args...)                                  runs init(args...)
+//   createWithInit<T>([&](T* t) { return t->initWithFile(file); })   runs any other
+template <class T, class Init>
+T* createWithInit(Init&& initialise) {
     T* obj = new T();
-    if (obj->init(std::forward<Args>(args)...)) {
+    if (initialise(obj)) {
         obj->autorelease();
         return obj;
     }
     delete obj;
     return nullptr;
+}
+
+template <class T, class... Args>
+T* createWith(Args&&... args) {
+    return createWithInit<T>([&](T* obj) { return obj->init(std::forward<Args>(args)...); });
 }
 
 }  // namespace engine

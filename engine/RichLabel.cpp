@@ -107,13 +107,8 @@ void RichLabel::removeAllFaces() { faces().clear(); }
 
 RichLabel* RichLabel::create(const std::string& markup, float width, const std::string& defaultFont,
                              float defaultSize) {
-    auto* l = new RichLabel();
-    if (!l->initWithMarkup(markup, width, defaultFont, defaultSize)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return createWithInit<RichLabel>(
+        [&](RichLabel* l) { return l->initWithMarkup(markup, width, defaultFont, defaultSize); });
 }
 
 bool RichLabel::initWithMarkup(const std::string& markup, float width, const std::string& defaultFont,

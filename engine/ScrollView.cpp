@@ -14,13 +14,7 @@ constexpr float kStopSpeed = 0.5f;       // units per 1/60 s
 }  // namespace
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-    auto* v = new ScrollView();
-    if (!v->initWithViewSize(viewSize, container)) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return createWithInit<ScrollView>([&](ScrollView* v) { return v->initWithViewSize(viewSize, container); });
 }
 
 ScrollView::~ScrollView() {

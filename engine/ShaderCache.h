@@ -4,10 +4,10 @@
 // sources bind the attributes a_position (0), a_color (1), a_texCoord (2) and may use the
 // uniforms u_mvp (mat4), u_texture (sampler2D); the varyings of the standard vertex shader
 // are v_fragmentColor and v_texCoord.
-#include <map>
 #include <string>
 
 #include "engine/Ref.h"
+#include "engine/RetainedMap.h"
 
 namespace engine {
 
@@ -49,8 +49,8 @@ public:
 
 private:
     ShaderCache();
-    ~ShaderCache();
-    std::map<std::string, ShaderProgram*> programs_;
+    ~ShaderCache() = default;
+    RetainedMap<ShaderProgram> programs_;
     unsigned reloads_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RetainedMap.h"
 #include "engine/SpriteFrame.h"
 
 namespace engine {
@@ -32,14 +33,12 @@ public:
     bool isFileLoaded(const std::string& plist) const;
     size_t count() const { return frames_.size(); }
 
-    ~SpriteFrameCache();
-
 private:
     SpriteFrameCache();
     void addFrames(const PlistValue& root, Texture2D* texture, const std::string& key);
     std::string keyFor(const std::string& plist) const;
 
-    std::map<std::string, SpriteFrame*> frames_;
+    RetainedMap<SpriteFrame> frames_;
     std::map<std::string, std::vector<std::string>> namesByFile_;
 };
 

@@ -44,14 +44,11 @@ void TableLayout::range(float from, float to, long& first, long& last) const {
 // ---- table view ----
 
 TableView* TableView::create(TableViewDataSource* source, const Size& viewSize, Node* container) {
-    auto* t = new TableView();
-    if (!t->initWithViewSize(viewSize, container)) {
-        delete t;
-        return nullptr;
-    }
-    t->source_ = source;
-    t->autorelease();
-    return t;
+    return createWithInit<TableView>([&](TableView* t) {
+        if (!t->initWithViewSize(viewSize, container)) return false;
+        t->source_ = source;
+        return true;
+    });
 }
 
 bool TableView::initWithViewSize(const Size& viewSize, Node* container) {

@@ -17,16 +17,13 @@ void TransitionScene::takeOutgoing(Scene* out, bool cleanup) {
 
 FadeTransition* FadeTransition::create(float duration, Scene* in, const Color3B& color) {
     if (!in) return nullptr;
-    auto* t = new FadeTransition();
-    if (!t->init()) {
-        delete t;
-        return nullptr;
-    }
-    t->duration_ = std::max(0.f, duration);
-    t->in_.reset(in);
-    t->color_ = color;
-    t->autorelease();
-    return t;
+    return createWithInit<FadeTransition>([&](FadeTransition* t) {
+        if (!t->init()) return false;
+        t->duration_ = std::max(0.f, duration);
+        t->in_.reset(in);
+        t->color_ = color;
+        return true;
+    });
 }
 
 void FadeTransition::onEnter() {

@@ -1,6 +1,6 @@
 // The account file "userAccount.txt" as found on the device, and the field escapes.
+#include "data/FileOp.h"
 #include "fuzz/FuzzSupport.h"
-#include "scenes/town/FileOp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietLogs();

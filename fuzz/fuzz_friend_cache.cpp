@@ -1,7 +1,7 @@
 // The recommended-friends cache "userFriendRecommend.xml" as found on the device.
+#include "data/FileOp.h"
 #include "engine/FileUtils.h"
 #include "fuzz/FuzzSupport.h"
-#include "scenes/town/FileOp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietLogs();

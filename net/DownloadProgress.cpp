@@ -1,8 +1,9 @@
 #include "net/DownloadProgress.h"
 
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
+#include "util/LoadNotifications.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
 
 void postDownloadProgress(int32_t bytes) {
-    MTNotificationQueue::sharedInstance()->postNotification("download", new LoadStruct(0, bytes));
+    MTNotificationQueue::sharedInstance()->postNotification(LoadNotification::kDownload, new LoadStruct(0, bytes));
 }

@@ -7,15 +7,6 @@ constexpr int kChannelServerState = 21103;
 constexpr int kAuthenticate = 20101;
 constexpr int kRegister = 20110;
 constexpr const char* kChannelId = "862";
-
-// Leading decimal digits of a port text, as the channel request sends it; empty -> 8073.
-int channelPort(const std::string& text) {
-    if (text.empty()) return NetDispatcher::kDefaultPort;
-    long v = 0;
-    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && v <= 0x7fffffff / 10; ++i)
-        v = v * 10 + (text[i] - '0');
-    return static_cast<int>(v);
-}
 }  // namespace
 
 int NetDispatcher::getChannelServerState(const char* channel, const char* text, int port) {
@@ -28,7 +19,7 @@ int NetDispatcher::getChannelServerState(const char* channel, const char* text, 
 }
 
 int NetDispatcher::entergameinfo() {
-    return getChannelServerState(kChannelId, userLocalData.savedNickname.c_str(), channelPort(userLocalData.serverPort));
+    return getChannelServerState(kChannelId, userLocalData.savedNickname.c_str(), parsePort(userLocalData.serverPort));
 }
 
 // Authentication and registration take no touch lock; their screens wait on the reply.

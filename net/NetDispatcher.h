@@ -21,6 +21,7 @@
 #include "net/CommandQueue.h"
 #include "net/FrameCutter.h"
 #include "net/FrameHeader.h"
+#include "net/NetNotifications.h"
 #include "net/WireReader.h"
 #include "net/WireWriter.h"
 
@@ -30,17 +31,6 @@ struct tagUserPet;
 struct tagUserFriend;
 struct tagBattlePetAttribute;
 struct tagProtocolUserFriendPet;
-
-// Notification names of the link itself.
-namespace NetNotification {
-constexpr const char* kConnecting = "NOTIFICATIONCONNECTING";
-constexpr const char* kConnected = "NOTIFICATIONCONNECTED";
-constexpr const char* kConnectError = "NOTIFICATIONCONNECTERROR";
-constexpr const char* kDisconnect = "NOTIFICATIONDISCONNECT";
-constexpr const char* kCannotTouch = "NOTIFICATIONCANNOTTOUCH";
-constexpr const char* kCanTouch = "NOTIFICATIONCANTOUCH";
-constexpr const char* kItemAddChangeRemove = "NOTIFICATIONPROTOCOLITEMADDCHANGEREMOVE";
-}
 
 // One received message as a reply handler sees it; valid only during the call.
 struct ReplyFrame {

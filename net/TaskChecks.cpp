@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "data/DataDispatcher.h"
+#include "data/DataNotifications.h"
 #include "data/UserLocalData.h"
 #include "engine/NotificationCenter.h"
 #include "net/NetDispatcher.h"
 
 namespace {
 
-constexpr const char* kTaskFinished = "NOTIFICATIONTASKFINISHED";
 constexpr int kNodeItem = 2, kNodeEquipment = 4;
 
 void announce(const tagUserTask& task) {
-    engine::NotificationCenter::instance().post(kTaskFinished, engine::Payload::integer(task.taskId));
+    engine::NotificationCenter::instance().post(DataNotification::kTaskFinished, engine::Payload::integer(task.taskId));
 }
 
 // Writes the progress and announces when it reached the target.

@@ -18,6 +18,9 @@ run_build() {   # dir, ctest extra args, cmake args...
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300 $ctest_extra)
 }
 
+echo "== layers (no include goes up a layer)"
+python3 scripts/check_layers.py
+
 echo "== normal build"
 run_build build/ci-normal "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then

@@ -1,11 +1,11 @@
 #include "ui/ArenaRewardTips.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "ui/RewardCardParts.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -14,13 +14,7 @@ enum TextId { kHeading = 10680, kSecondLine = 10681, kHandedOut = 10682, kTier =
 }
 
 ArenaRewardTips* ArenaRewardTips::Create(int rank) {
-    auto* t = new ArenaRewardTips();
-    if (t->init(rank)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return engine::createWith<ArenaRewardTips>(rank);
 }
 
 bool ArenaRewardTips::init(int rank) {

@@ -5,7 +5,10 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "net/NetDispatcher.h"
+#include "net/NetNotifications.h"
+#include "net/messages/LoginPlayerNotifications.h"
 #include "ui/ItemChrShow.h"
+#include "ui/KitNotifications.h"
 #include "ui/KitParts.h"
 #include "ui/MessageLayer.h"
 #include "ui/TouchDispatcherLayerTop.h"
@@ -23,16 +26,16 @@ struct Observation {
     void (BaseLayer::*handler)(const Payload&);
 };
 const Observation kObserved[] = {
-    {"NOTIFICATIONDISCONNECT", &BaseLayer::NotificationDisconnect},
-    {"NOTIFICATIONCONNECTERROR", &BaseLayer::NotificationError},
-    {"NOTIFICATIONCANTOUCH", &BaseLayer::CanTouch},
-    {"NOTIFICATIONCANNOTTOUCH", &BaseLayer::CanNotTouch},
-    {"NOTIFICATIONAUTHENTICATEKICK", &BaseLayer::AuthenticateKick},
-    {"NOTIFICATIONSHOWACQUIREINFO", &BaseLayer::ShowAcquireInfo},
-    {"NOTIFICATIONSHOWHEROLEVELUP", &BaseLayer::ShowHeroLevelUpEffect},
+    {NetNotification::kDisconnect, &BaseLayer::NotificationDisconnect},
+    {NetNotification::kConnectError, &BaseLayer::NotificationError},
+    {NetNotification::kCanTouch, &BaseLayer::CanTouch},
+    {NetNotification::kCannotTouch, &BaseLayer::CanNotTouch},
+    {LoginPlayerNotification::kAuthenticateKick, &BaseLayer::AuthenticateKick},
+    {KitNotification::kShowAcquireInfo, &BaseLayer::ShowAcquireInfo},
+    {KitNotification::kShowHeroLevelUp, &BaseLayer::ShowHeroLevelUpEffect},
 };
 // Observed by the scenes themselves; they rely on the base to stop it when they leave.
-const char* const kAlsoRemoved[] = {"NOTIFICATIONSHOWGUIDE", "NOTIFICATIONCLOSEGUIDE"};
+const char* const kAlsoRemoved[] = {KitNotification::kShowGuide, KitNotification::kCloseGuide};
 
 // The lock value travels as an integer (or, from older posters, an object); only zero matters.
 bool carriesValue(const Payload& p) {

@@ -1,12 +1,12 @@
 #include "ui/BaseTips.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Sprite.h"
 #include "ui/EquipBaseTips.h"
 #include "ui/ItemBaseTips.h"
 #include "ui/ItemLayer.h"
 #include "ui/PetBaseTips.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

@@ -5,13 +5,7 @@
 using namespace engine;
 
 BuildTitle* BuildTitle::Create(std::string frameName, std::string centreFrameName) {
-    auto* w = new BuildTitle();
-    if (w->init(std::move(frameName), std::move(centreFrameName))) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
+    return engine::createWith<BuildTitle>(std::move(frameName), std::move(centreFrameName));
 }
 
 bool BuildTitle::init(std::string frameName, std::string centreFrameName) {

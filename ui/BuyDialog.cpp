@@ -1,12 +1,12 @@
 #include "ui/BuyDialog.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/NineSliceSprite.h"
 #include "net/NetDispatcher.h"
 #include "ui/StretchButton.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -15,13 +15,7 @@ constexpr int kPriceText = 10669, kCountText = 10670;
 }
 
 BuyDialog* BuyDialog::Create(int a, int b, int c) {
-    auto* d = new BuyDialog();
-    if (d->init(a, b, c)) {
-        d->autorelease();
-        return d;
-    }
-    delete d;
-    return nullptr;
+    return engine::createWith<BuyDialog>(a, b, c);
 }
 
 bool BuyDialog::isDoubleVitality() { return netDispatcher.getActivitySwitchByAId(kDoubleVitalityActivity); }

@@ -1,19 +1,13 @@
 #include "ui/ChoiceBorder.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/NineSliceSprite.h"
 #include "engine/Sprite.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
 ChoiceBorder* ChoiceBorder::Create(int width1, int width2) {
-    auto* w = new ChoiceBorder();
-    if (w->init(width1, width2)) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
+    return engine::createWith<ChoiceBorder>(width1, width2);
 }
 
 bool ChoiceBorder::init(int width1, int width2) {

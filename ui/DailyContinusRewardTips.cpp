@@ -1,9 +1,9 @@
 #include "ui/DailyContinusRewardTips.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "ui/ItemLayer.h"
 #include "ui/RewardCardParts.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -12,13 +12,7 @@ constexpr int kHeading = 10681;
 }
 
 DailyContinusRewardTips* DailyContinusRewardTips::Create(const tagDailyContinuousRewardData& day) {
-    auto* t = new DailyContinusRewardTips();
-    if (t->init(day)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return engine::createWith<DailyContinusRewardTips>(day);
 }
 
 bool DailyContinusRewardTips::init(const tagDailyContinuousRewardData& day) {

@@ -1,15 +1,12 @@
 #include "ui/DialogLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Director.h"
 #include "engine/NineSliceSprite.h"
-#include "scenes/pets/KnapsackLayer.h"
-#include "scenes/pets/PetHouseLayer.h"
-#include "scenes/pets/StrengthenEquipmentLayer.h"
 #include "ui/BuyDialog.h"
 #include "ui/StretchButton.h"
 #include "util/GlobalEntity.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -26,6 +23,12 @@ const Look kLooks[] = {
 
 int lookOf(DialogType t) { return (t >= 0 && t <= 3) ? static_cast<int>(t) : 0; }   // others look like type 0
 
+// The screens the action button opens sit above the kit; the application registers them.
+std::function<Node*()>* screenFactories() {
+    static std::function<Node*()> factories[4];
+    return factories;
+}
+
 StretchButton* makeButton(int tag, const std::string& caption, StretchButtonDelgate* delegate) {
     StretchButton* b = StretchButton::create();
     if (!b || !b->initWithBackground(res::ui2_general_btnGExecute_png, res::ui2_general_btnGExecute_png, tag)) return nullptr;
@@ -36,13 +39,7 @@ StretchButton* makeButton(int tag, const std::string& caption, StretchButtonDelg
 }  // namespace
 
 DialogLayer* DialogLayer::CreateDialogLayer(DialogType type) {
-    auto* d = new DialogLayer();
-    if (d->init(type)) {
-        d->autorelease();
-        return d;
-    }
-    delete d;
-    return nullptr;
+    return engine::createWith<DialogLayer>(type);
 }
 
 std::string DialogLayer::getLineString(std::string text) {
@@ -128,6 +125,10 @@ bool DialogLayer::init(DialogType type) {
     return true;
 }
 
+void DialogLayer::setScreenFactory(DialogType type, std::function<Node*()> factory) {
+    if (type >= DialogPetHouseFull && type <= DialogKnapsackFull) screenFactories()[type] = std::move(factory);
+}
+
 void DialogLayer::StrectButtonTouchEnded(int tag, Node*) {
     if (tag == kOkButton) {
         RefPtr<DialogLayer> keep(this);
@@ -152,13 +153,11 @@ void DialogLayer::StrectButtonTouchEnded(int tag, Node*) {
         }
         break;
     case DialogPetHouseFull:
-        if (Node* s = PetHouseLayer::create()) screen->addChild(s, kOpenedScreenZ);
-        break;
     case DialogEquipmentFull:
-        if (Node* s = StrengthenEquipmentLayer::create()) screen->addChild(s, kOpenedScreenZ);
-        break;
     case DialogKnapsackFull:
-        if (Node* s = KnapsackLayer::Create(0)) screen->addChild(s, kOpenedScreenZ);
+        if (const auto& make = screenFactories()[type_]) {
+            if (Node* s = make()) screen->addChild(s, kOpenedScreenZ);
+        }
         break;
     default: break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The hint dialog: why something cannot go on (vitality, pet house, equipment, knapsack) and a
 // button that opens the screen where the player can fix it.
+#include <functional>
 #include <string>
 
 #include "engine/Label.h"
@@ -17,6 +18,9 @@ public:
 
     static DialogLayer* CreateDialogLayer(DialogType type);
     static std::string getLineString(std::string text);
+    // What the action button opens for the pet house, equipment and knapsack types; those
+    // screens sit above the kit, so the application registers them. Unset: nothing opens.
+    static void setScreenFactory(DialogType type, std::function<engine::Node*()> factory);
 
     using TouchDispatcherLayer::init;
     virtual bool init(DialogType type);

@@ -1,10 +1,10 @@
 #include "ui/ExpProgress.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/CharMapLabel.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -26,13 +26,7 @@ void setSlot(Node* stars, int slot, const std::string& file, const Rect& rect) {
 }  // namespace
 
 ExpProgress* ExpProgress::Create(int level, int expPercent, int star) {
-    auto* w = new ExpProgress();
-    if (w->init(level, expPercent, star)) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
+    return engine::createWith<ExpProgress>(level, expPercent, star);
 }
 
 bool ExpProgress::init(int level, int expPercent, int star) {

@@ -3,34 +3,16 @@
 using namespace engine;
 
 GraySprite* GraySprite::create(const char* file) {
-    auto* s = new GraySprite();
-    if (file && s->initWithFile(file)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    if (!file) return nullptr;
+    return createWithInit<GraySprite>([&](GraySprite* s) { return s->initWithFile(file); });
 }
 
 GraySprite* GraySprite::createWithSpriteFrameName(const char* name) {
-    auto* s = new GraySprite();
-    if (name && s->initWithSpriteFrameName(name)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    if (!name) return nullptr;
+    return createWithInit<GraySprite>([&](GraySprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
-GraySprite* GraySprite::createEmpty() {
-    auto* s = new GraySprite();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
+GraySprite* GraySprite::createEmpty() { return createWith<GraySprite>(); }
 
 bool GraySprite::initWithTexture(Texture2D* texture, const Rect& rect) {
     return Sprite::initWithTexture(texture, rect);

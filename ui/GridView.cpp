@@ -7,13 +7,7 @@
 using namespace engine;
 
 GridView* GridView::create() {
-    auto* g = new GridView();
-    if (g->init()) {
-        g->autorelease();
-        return g;
-    }
-    delete g;
-    return nullptr;
+    return engine::createWith<GridView>();
 }
 
 bool GridView::init() {

@@ -29,13 +29,7 @@ ProgressTimer* makeBar(const char* file, const Size& size) {
 }  // namespace
 
 HealthBar* HealthBar::create() {
-    auto* bar = new HealthBar();
-    if (bar->init()) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
+    return engine::createWith<HealthBar>();
 }
 
 bool HealthBar::init() {

@@ -10,13 +10,7 @@ enum TextId { kKindLabel = 13036, kLevelLabel = 13037, kPriceLabel = 13038, kKin
 
 ItemBaseTips* ItemBaseTips::CreateWidthItemData(tagItemData* item) {
     if (!item) return nullptr;
-    auto* tip = new ItemBaseTips();
-    if (tip->init(item)) {
-        tip->autorelease();
-        return tip;
-    }
-    delete tip;
-    return nullptr;
+    return engine::createWith<ItemBaseTips>(item);
 }
 
 bool ItemBaseTips::init(tagUserItem*) { return BaseTips::init(); }

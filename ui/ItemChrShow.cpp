@@ -4,6 +4,8 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "net/ResultObjects.h"
+#include "net/messages/LoginPlayerNotifications.h"
+#include "net/messages/PetItemNotifications.h"
 #include "ui/ItemChrUnit.h"
 
 using namespace engine;
@@ -11,21 +13,8 @@ using namespace engine;
 bool ItemChrShow::ms_bShowThis = true;
 std::map<int, Color3B> ItemChrShow::ms_mapColor;
 
-namespace {
-const char* kItemAdded = "NOTIFICATIONQUEUEITEMADDED";
-const char* kPetAdded = "NOTIFICATIONQUEUEPETADDED";
-const char* kGoldAdded = "NOTIFICATIONGOLDADDED";
-const char* kDiamondAdded = "NOTIFICATIONDIAMONDADDED";
-}  // namespace
-
 ItemChrShow* ItemChrShow::create() {
-    auto* l = new ItemChrShow();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return engine::createWith<ItemChrShow>();
 }
 
 void ItemChrShow::InitQueueWithClean() {
@@ -53,10 +42,10 @@ bool ItemChrShow::init() {
 void ItemChrShow::onEnter() {
     auto& nc = NotificationCenter::instance();
     nc.addObserver(this, ICS_NOTIFICATION_SHOWNEXT, &ItemChrShow::callFuncForShowUnit);
-    nc.addObserver(this, kItemAdded, &ItemChrShow::callFuncForItemAdd);
-    nc.addObserver(this, kPetAdded, &ItemChrShow::callFuncForPetAdd);
-    nc.addObserver(this, kGoldAdded, &ItemChrShow::callFuncForGoldAdd);
-    nc.addObserver(this, kDiamondAdded, &ItemChrShow::callFuncForDiamondAdd);
+    nc.addObserver(this, PetItemNotification::kQueueItemAdded, &ItemChrShow::callFuncForItemAdd);
+    nc.addObserver(this, PetItemNotification::kQueuePetAdded, &ItemChrShow::callFuncForPetAdd);
+    nc.addObserver(this, LoginPlayerNotification::kGoldAdded, &ItemChrShow::callFuncForGoldAdd);
+    nc.addObserver(this, LoginPlayerNotification::kDiamondAdded, &ItemChrShow::callFuncForDiamondAdd);
     nc.post(ICS_NOTIFICATION_SHOWNEXT);   // a line queued meanwhile starts at once
     LayerColor::onEnter();
 }

@@ -1,10 +1,10 @@
 #include "ui/ItemChrUnit.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Actions.h"
 #include "ui/ItemChrShow.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -13,13 +13,7 @@ enum TextId { kGoldText = 12000, kDiamondText = 12001, kOtherCurrencyText = 1200
 }
 
 ItemChrUnit* ItemChrUnit::create() {
-    auto* u = new ItemChrUnit();
-    if (u->init()) {
-        u->autorelease();
-        return u;
-    }
-    delete u;
-    return nullptr;
+    return engine::createWith<ItemChrUnit>();
 }
 
 bool ItemChrUnit::init() {

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
-#include "engine/Animation.h"
 #include "engine/Actions.h"
+#include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
 #include "ui/GraySprite.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -29,23 +29,11 @@ bool hasFrame(const std::string& name) { return SpriteFrameCache::instance().spr
 }  // namespace
 
 ItemLayer* ItemLayer::Create(std::string icon, ITEMBACKGROUND bg, ITEMBORDERTYPE border) {
-    auto* layer = new ItemLayer();
-    if (layer->init(std::move(icon), bg, border)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWith<ItemLayer>(std::move(icon), bg, border);
 }
 
 ItemLayer* ItemLayer::Create(std::string icon, ItemType type, ITEMBACKGROUND bg, ITEMBORDERTYPE border) {
-    auto* layer = new ItemLayer();
-    if (layer->init(std::move(icon), type, bg, border)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWith<ItemLayer>(std::move(icon), type, bg, border);
 }
 
 bool ItemLayer::init(std::string icon, ITEMBACKGROUND bg, ITEMBORDERTYPE border) {

@@ -1,7 +1,7 @@
 #include "ui/KitParts.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Director.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

@@ -1,19 +1,13 @@
 #include "ui/LevelStarLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Label.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
 LevelStarLayer* LevelStarLayer::Create(std::string iconFile, int got, int total) {
-    auto* w = new LevelStarLayer();
-    if (w->init(std::move(iconFile), got, total)) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
+    return engine::createWith<LevelStarLayer>(std::move(iconFile), got, total);
 }
 
 bool LevelStarLayer::init(std::string iconFile, int got, int total) {

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/SpriteFrameCache.h"
 #include "ui/KitParts.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -45,14 +45,10 @@ constexpr float kThunderInset = 25;
 }  // namespace
 
 LoadEffect* LoadEffect::Create(int style) {
-    auto* effect = new LoadEffect();
-    effect->text_.clear();
-    if (effect->init(style)) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return engine::createWithInit<LoadEffect>([&](LoadEffect* effect) {
+        effect->text_.clear();
+        return effect->init(style);
+    });
 }
 
 bool LoadEffect::init(int style) {

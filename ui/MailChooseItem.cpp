@@ -1,18 +1,13 @@
 #include "ui/MailChooseItem.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Label.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
 MailChooseItem* MailChooseItem::createWithStateAndRecver(Sprite* icon, Label* label, int group) {
-    auto* row = new MailChooseItem();
-    if (row->initWithStateAndRecver(icon, label, group)) {
-        row->autorelease();
-        return row;
-    }
-    delete row;
-    return nullptr;
+    return engine::createWithInit<MailChooseItem>(
+        [&](MailChooseItem* row) { return row->initWithStateAndRecver(icon, label, group); });
 }
 
 bool MailChooseItem::initWithStateAndRecver(Sprite* icon, Label* label, int group) {

@@ -1,11 +1,11 @@
 #include "ui/MessageLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Director.h"
 #include "net/NetDispatcher.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

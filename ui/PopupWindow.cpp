@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/ResourcePaths.h"
 #include "engine/Director.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -31,13 +31,8 @@ PopupWindow* PopupWindow::create() {
 
 PopupWindow* PopupWindow::create(const Size& size, const std::string& frameFile, const std::string& backFile,
                                  const std::string& panelFile) {
-    auto* window = new PopupWindow();
-    if (window->initWithFile(size, frameFile, backFile, panelFile)) {
-        window->autorelease();
-        return window;
-    }
-    delete window;
-    return nullptr;
+    return engine::createWithInit<PopupWindow>(
+        [&](PopupWindow* window) { return window->initWithFile(size, frameFile, backFile, panelFile); });
 }
 
 bool PopupWindow::initWithFile(const Size& size, const std::string& frameFile, const std::string& backFile,

@@ -1,19 +1,13 @@
 #include "ui/ScrollText.h"
 
-#include "app/ResourcePaths.h"
 #include "data/UserLocalData.h"
 #include "engine/NotificationCenter.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
 ScrollText* ScrollText::create() {
-    auto* s = new ScrollText();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return engine::createWith<ScrollText>();
 }
 
 ScrollText::~ScrollText() {

@@ -6,25 +6,16 @@
 using namespace engine;
 
 SpriteButton* SpriteButton::createWithSprite(const std::string& file, int tag) {
-    auto* button = new SpriteButton();
-    if (button->initWithFile(file)) {
+    return createWithInit<SpriteButton>([&](SpriteButton* button) {
+        if (!button->initWithFile(file)) return false;
         button->tag_ = tag;
         button->scalable_ = true;
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+        return true;
+    });
 }
 
 SpriteButton* SpriteButton::createWithFrameName(const std::string& frameName, int tag) {
-    auto* button = new SpriteButton();
-    if (button->init(frameName, tag)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return engine::createWith<SpriteButton>(frameName, tag);
 }
 
 bool SpriteButton::init(std::string frameName, int tag) {

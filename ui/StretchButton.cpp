@@ -21,13 +21,8 @@ StretchButton* StretchButton::create() { return Create(true, 0); }
 StretchButton* StretchButton::Create(bool allowTouch) { return Create(allowTouch, 0); }
 
 StretchButton* StretchButton::Create(bool allowTouch, int priority) {
-    auto* button = new StretchButton();
-    if (button->initData(allowTouch, priority)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return engine::createWithInit<StretchButton>(
+        [&](StretchButton* button) { return button->initData(allowTouch, priority); });
 }
 
 bool StretchButton::initData(bool allowTouch, int priority) {

@@ -1,11 +1,6 @@
 #include "ui/TaskChooseItem.h"
 
 TaskChooseItem* TaskChooseItem::createWithTypeAndName(engine::Sprite* icon, engine::Label* name, int group) {
-    auto* row = new TaskChooseItem();
-    if (row->initWithTypeAndName(icon, name, group)) {
-        row->autorelease();
-        return row;
-    }
-    delete row;
-    return nullptr;
+    return engine::createWithInit<TaskChooseItem>(
+        [&](TaskChooseItem* row) { return row->initWithTypeAndName(icon, name, group); });
 }

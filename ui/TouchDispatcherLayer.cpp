@@ -1,10 +1,10 @@
 #include "ui/TouchDispatcherLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/NineSliceSprite.h"
 #include "ui/KitParts.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -19,13 +19,8 @@ TouchDispatcher& touches() { return Director::instance().touchDispatcher(); }
 // ---------------------------------------------------------------- child blocker
 
 TouchDispatcherLayerChild* TouchDispatcherLayerChild::Create(bool swallow, int priority) {
-    auto* layer = new TouchDispatcherLayerChild();
-    if (layer->Init(swallow, priority)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWithInit<TouchDispatcherLayerChild>(
+        [&](TouchDispatcherLayerChild* layer) { return layer->Init(swallow, priority); });
 }
 
 bool TouchDispatcherLayerChild::Init(bool swallow, int priority) {
@@ -50,13 +45,8 @@ void TouchDispatcherLayerChild::onExit() {
 // ---------------------------------------------------------------- window
 
 TouchDispatcherLayer* TouchDispatcherLayer::Create(bool swallow, bool modal, int priority) {
-    auto* layer = new TouchDispatcherLayer();
-    if (layer->Init(swallow, modal, priority)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWithInit<TouchDispatcherLayer>(
+        [&](TouchDispatcherLayer* layer) { return layer->Init(swallow, modal, priority); });
 }
 
 bool TouchDispatcherLayer::Init(bool swallow, bool modal, int priority) {

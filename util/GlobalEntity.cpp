@@ -1,13 +1,12 @@
 #include "util/GlobalEntity.h"
 
-#include <cstring>
 #include <ctime>
 
-#include <tinyxml2.h>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/PropertyList.h"
 
 std::string GlobalEntity::MergePath(const char* dir, const char* file) {
     std::string out = dir ? dir : "";
@@ -120,24 +119,16 @@ int GlobalEntity::GetFramesCount(const char* file, const char* name) {
         if (slash != std::string::npos) prefix.erase(0, slash + 1);
     }
 
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(data->data(), data->size()) != tinyxml2::XML_SUCCESS) {
+    const std::optional<engine::PlistValue> root = engine::parsePlist(*data);
+    if (!root) {
         engine::log("GetFramesCount: %s is not a frame list", file);
         return 0;
     }
-    const tinyxml2::XMLElement* root = doc.FirstChildElement("plist");
-    const tinyxml2::XMLElement* dict = root ? root->FirstChildElement("dict") : nullptr;
-    const tinyxml2::XMLElement* frames = nullptr;
-    for (auto* e = dict ? dict->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
-        if (std::strcmp(e->Name(), "key") == 0 && e->GetText() && std::strcmp(e->GetText(), "frames") == 0) {
-            frames = e->NextSiblingElement();
-            break;
-        }
-    }
-    if (!frames || std::strcmp(frames->Name(), "dict") != 0) return 0;
+    const engine::PlistValue& frames = (*root)["frames"];
+    if (!frames.isDict()) return 0;
     int count = 0;
-    for (auto* e = frames->FirstChildElement("key"); e; e = e->NextSiblingElement("key"))
-        if (e->GetText() && isNumberedFrame(e->GetText(), prefix)) ++count;
+    for (const auto& kv : frames.dict())
+        if (isNumberedFrame(kv.first, prefix)) ++count;
     return count;
 }
 

@@ -1,8 +1,8 @@
 #include "util/SoundManager.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/AudioEngine.h"
 #include "engine/UserDefault.h"
+#include "util/ResourcePaths.h"
 
 namespace {
 

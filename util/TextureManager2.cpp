@@ -8,13 +8,9 @@
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
-
-namespace {
-const char* const kProgress = "event_update";
-const char* const kBonesDone = "NOTIFICATIONBONEASYNADD";
-}  // namespace
+#include "util/LoadNotifications.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
 
 TextureManager2* TextureManager2::SharedTextureManager() {
     static TextureManager2* instance = new TextureManager2();  // lives for the whole process
@@ -78,7 +74,7 @@ void TextureManager2::registerList(const std::string& uiKey, const std::string& 
 
 void TextureManager2::postProgress() {
     // The queue owns the new object and releases it after delivery.
-    MTNotificationQueue::sharedInstance()->postNotification(kProgress, new LoadStruct(total_, done_));
+    MTNotificationQueue::sharedInstance()->postNotification(LoadNotification::kProgress, new LoadStruct(total_, done_));
 }
 
 void TextureManager2::addLoadList(const std::string& uiKey, const std::string& loadKey, const LoadList& list) {
@@ -209,7 +205,7 @@ void TextureManager2::addLoadListAsyn(const std::string& loadKey, const LoadList
 
 void TextureManager2::test(float) {
     if (pendingBones_ <= 0) return;
-    if (--pendingBones_ == 0) engine::NotificationCenter::instance().post(kBonesDone);
+    if (--pendingBones_ == 0) engine::NotificationCenter::instance().post(LoadNotification::kBoneAsyncAdd);
 }
 
 bool TextureManager2::pictureInUse(const std::string& picture) const {

@@ -46,13 +46,7 @@ float Animation::getTotalDelayUnits() const {
 }
 
 Animate* Animate::create(Animation* animation) {
-    auto* a = new Animate();
-    if (!a->initWithAnimation(animation)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return createWithInit<Animate>([&](Animate* a) { return a->initWithAnimation(animation); });
 }
 
 bool Animate::initWithAnimation(Animation* animation) {
@@ -127,35 +121,12 @@ AnimationCache& AnimationCache::instance() {
     return cache;
 }
 
-AnimationCache::~AnimationCache() { purge(); }
+void AnimationCache::addAnimation(Animation* animation, const std::string& name) { animations_.put(name, animation); }
 
-void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
-    if (!animation) return;
-    animation->retain();
-    auto it = animations_.find(name);
-    if (it != animations_.end()) {
-        it->second->release();
-        it->second = animation;
-    } else {
-        animations_[name] = animation;
-    }
-}
+Animation* AnimationCache::animationByName(const std::string& name) const { return animations_.find(name); }
 
-Animation* AnimationCache::animationByName(const std::string& name) const {
-    auto it = animations_.find(name);
-    return it == animations_.end() ? nullptr : it->second;
-}
+void AnimationCache::removeAnimationByName(const std::string& name) { animations_.erase(name); }
 
-void AnimationCache::removeAnimationByName(const std::string& name) {
-    auto it = animations_.find(name);
-    if (it == animations_.end()) return;
-    it->second->release();
-    animations_.erase(it);
-}
-
-void AnimationCache::purge() {
-    for (auto& kv : animations_) kv.second->release();
-    animations_.clear();
-}
+void AnimationCache::purge() { animations_.clear(); }
 
 }  // namespace engine

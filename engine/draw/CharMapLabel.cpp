@@ -8,13 +8,8 @@ namespace engine {
 
 CharMapLabel* CharMapLabel::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                    int itemHeight, int startChar) {
-    auto* l = new CharMapLabel();
-    if (!l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return createWithInit<CharMapLabel>(
+        [&](CharMapLabel* l) { return l->initWithString(text, charMapFile, itemWidth, itemHeight, startChar); });
 }
 
 bool CharMapLabel::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,

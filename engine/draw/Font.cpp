@@ -93,7 +93,6 @@ void setDefaultFontPath(const std::string& path) { overridePath() = path; }
 
 std::string defaultFontPath() {
     if (!overridePath().empty()) return overridePath();
-    if (const char* env = std::getenv("PETCARDS_FONT"); env && *env) return env;
     return std::string(ENGINE_FONT_DIR) + "/DroidSansFallbackFull.ttf";
 }
 

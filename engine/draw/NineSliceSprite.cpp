@@ -34,13 +34,8 @@ NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& re
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    auto* s = new NineSliceSprite();
-    if (!s->initWithSpriteFrame(frame, capInsets)) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return createWithInit<NineSliceSprite>(
+        [&](NineSliceSprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {

@@ -6,13 +6,7 @@
 namespace engine {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* p = new ProgressTimer();
-    if (!p->initWithSprite(sprite)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return createWithInit<ProgressTimer>([&](ProgressTimer* p) { return p->initWithSprite(sprite); });
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
@@ -137,11 +131,10 @@ void ProgressTimer::draw(Renderer& r) {
 }
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
-    auto* a = new ProgressTo();
-    a->initWithDuration(duration);
-    a->to_ = percent;
-    a->autorelease();
-    return a;
+    return createWithInit<ProgressTo>([&](ProgressTo* a) {
+        a->to_ = percent;
+        return a->initWithDuration(duration);
+    });
 }
 
 ProgressTo* ProgressTo::clone() const { return create(duration_, to_); }
@@ -156,12 +149,11 @@ void ProgressTo::update(float t) {
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercent, float toPercent) {
-    auto* a = new ProgressFromTo();
-    a->initWithDuration(duration);
-    a->from_ = fromPercent;
-    a->to_ = toPercent;
-    a->autorelease();
-    return a;
+    return createWithInit<ProgressFromTo>([&](ProgressFromTo* a) {
+        a->from_ = fromPercent;
+        a->to_ = toPercent;
+        return a->initWithDuration(duration);
+    });
 }
 
 ProgressFromTo* ProgressFromTo::clone() const { return create(duration_, from_, to_); }

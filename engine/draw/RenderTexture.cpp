@@ -7,13 +7,7 @@
 namespace engine {
 
 RenderTexture* RenderTexture::create(int width, int height) {
-    auto* rt = new RenderTexture();
-    if (!rt->initWithSize(width, height)) {
-        delete rt;
-        return nullptr;
-    }
-    rt->autorelease();
-    return rt;
+    return createWithInit<RenderTexture>([&](RenderTexture* rt) { return rt->initWithSize(width, height); });
 }
 
 bool RenderTexture::initWithSize(int width, int height) {

@@ -87,30 +87,13 @@ ShaderCache::ShaderCache() {
         p->vs_ = kVertex;
         p->fs_ = std::string(kFragmentHead) + b.fragment;
         p->kind_ = b.kind;
-        programs_[b.name] = p;  // the cache holds the first reference
+        programs_.adopt(b.name, p);  // the cache holds the first reference
     }
 }
 
-ShaderCache::~ShaderCache() {
-    for (auto& kv : programs_) kv.second->release();
-}
+ShaderProgram* ShaderCache::programForKey(const std::string& name) { return programs_.find(name); }
 
-ShaderProgram* ShaderCache::programForKey(const std::string& name) {
-    auto it = programs_.find(name);
-    return it == programs_.end() ? nullptr : it->second;
-}
-
-void ShaderCache::addProgram(ShaderProgram* program, const std::string& name) {
-    if (!program) return;
-    program->retain();
-    auto it = programs_.find(name);
-    if (it != programs_.end()) {
-        it->second->release();
-        it->second = program;
-    } else {
-        programs_[name] = program;
-    }
-}
+void ShaderCache::addProgram(ShaderProgram* program, const std::string& name) { programs_.put(name, program); }
 
 void ShaderCache::reloadDefaultShaders() { ++reloads_; }
 

@@ -32,46 +32,29 @@ float contentScale() {
 Sprite* Sprite::create() { return createWith<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
-    auto* s = new Sprite();
-    if (s->initWithFile(file)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createWithInit<Sprite>([&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    auto* s = new Sprite();
-    if (s->initWithFile(file, rect)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createWithInit<Sprite>([&](Sprite* s) { return s->initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    auto* s = new Sprite();
-    if (s->initWithTexture(texture)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createWithInit<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    auto* s = new Sprite();
-    bool ok = rotated ? s->initWithTexture(texture, rect, true) : s->initWithTexture(texture, rect);
-    if (ok) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createWithInit<Sprite>([&](Sprite* s) {
+        return rotated ? s->initWithTexture(texture, rect, true) : s->initWithTexture(texture, rect);
+    });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    auto* s = new Sprite();
-    if (s->initWithSpriteFrame(frame)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createWithInit<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    auto* s = new Sprite();
-    if (s->initWithSpriteFrameName(name)) return static_cast<Sprite*>(s->autorelease());
-    delete s;
-    return nullptr;
+    return createWithInit<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 bool Sprite::init() { return initWithTexture(nullptr, Rect()); }

@@ -15,13 +15,7 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned capac
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
-    auto* b = new SpriteBatchNode();
-    if (!b->initWithTexture(texture, capacity)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return createWithInit<SpriteBatchNode>([&](SpriteBatchNode* b) { return b->initWithTexture(texture, capacity); });
 }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity) {

@@ -23,10 +23,6 @@ SpriteFrameCache& SpriteFrameCache::instance() {
     return cache;
 }
 
-SpriteFrameCache::~SpriteFrameCache() {
-    for (auto& kv : frames_) kv.second->release();
-}
-
 std::string SpriteFrameCache::keyFor(const std::string& plist) const {
     return FileUtils::instance().fullPathForFilename(plist);
 }
@@ -114,44 +110,25 @@ void SpriteFrameCache::addFrames(const PlistValue& root, Texture2D* texture, con
         }
         if (original.width <= 0 || original.height <= 0) original = rect.size;
         names.push_back(name);
-        if (frames_.count(name)) continue;
+        if (frames_.contains(name)) continue;
         auto* frame = new SpriteFrame();
         frame->initWithTexture(texture, rect, rotated, offset, original);
-        frames_[name] = frame;
+        frames_.adopt(name, frame);   // the cache holds the first reference
         const PlistValue& aliases = f["aliases"];
         for (const auto& a : aliases.array()) {
             std::string alias = a.asString();
-            if (alias.empty() || frames_.count(alias)) continue;
-            frame->retain();
-            frames_[alias] = frame;
+            if (alias.empty() || frames_.contains(alias)) continue;
+            frames_.put(alias, frame);
             names.push_back(alias);
         }
     }
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame) return;
-    frame->retain();
-    auto it = frames_.find(name);
-    if (it != frames_.end()) {
-        it->second->release();
-        it->second = frame;
-    } else {
-        frames_[name] = frame;
-    }
-}
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) { frames_.put(name, frame); }
 
-SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
-    auto it = frames_.find(name);
-    return it == frames_.end() ? nullptr : it->second;
-}
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const { return frames_.find(name); }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    auto it = frames_.find(name);
-    if (it == frames_.end()) return;
-    it->second->release();
-    frames_.erase(it);
-}
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = namesByFile_.find(keyFor(plist));
@@ -161,29 +138,19 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
-    bool removed = false;
-    for (auto it = frames_.begin(); it != frames_.end();) {
-        if (it->second->referenceCount() == 1) {
-            it->second->release();
-            it = frames_.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
-    }
+    const bool removed = frames_.eraseIf([](SpriteFrame* f) { return f->referenceCount() == 1; });
     // A list that lost frames may be loaded again later.
     if (removed) {
         for (auto it = namesByFile_.begin(); it != namesByFile_.end();) {
             bool complete = true;
             for (const auto& n : it->second)
-                if (!frames_.count(n)) complete = false;
+                if (!frames_.contains(n)) complete = false;
             it = complete ? std::next(it) : namesByFile_.erase(it);
         }
     }
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    for (auto& kv : frames_) kv.second->release();
     frames_.clear();
     namesByFile_.clear();
 }

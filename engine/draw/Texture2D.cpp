@@ -39,13 +39,8 @@ std::vector<Texture2D::Gpu> takeQueuedReleases() {
 }  // namespace gpu
 
 Texture2D* Texture2D::create(int width, int height, std::vector<uint8_t> rgba, bool premultiplied) {
-    auto* t = new Texture2D();
-    if (!t->initWithPixels(width, height, std::move(rgba), premultiplied)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return createWithInit<Texture2D>(
+        [&](Texture2D* t) { return t->initWithPixels(width, height, std::move(rgba), premultiplied); });
 }
 
 bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> rgba, bool premultiplied) {

@@ -8,6 +8,7 @@
 
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
+#include "net/messages/ActivityNotifications.h"
 #include "net/messages/EventMessageSupport.h"
 #include "net/messages/MessageSupport.h"
 
@@ -82,12 +83,10 @@ void onLastGiftBag(NetDispatcher&, const ReplyFrame& frame) {
     }
     if (!in.ok()) return messages::dropShort(frame);
     for (size_t i = 0; i < 3; ++i) userLocalData.lastGiftBag[i] = entries[i];
-    post("NOTIFICATIONLASTGIFTBAG");
+    post(ActivityNotification::kLastGiftBag);
 }
 
 // ---- pet feeding windows
-
-constexpr const char* kPetFoodDone = "NotificationResponsePetFoodResult";
 
 void onPetFoodCount(NetDispatcher& net, const ReplyFrame& frame) {
     WireReader in = frame.reader();
@@ -96,7 +95,7 @@ void onPetFoodCount(NetDispatcher& net, const ReplyFrame& frame) {
     // A new list replaces the old one, so asking twice cannot leave it never complete.
     userLocalData.vActivityPetFood.clear();
     net.petFoodExpected = messages::countOf(count);
-    if (net.petFoodExpected == 0) post(kPetFoodDone);
+    if (net.petFoodExpected == 0) post(ActivityNotification::kResponsePetFoodResult);
 }
 
 void onPetFoodWindow(NetDispatcher& net, const ReplyFrame& frame) {
@@ -111,12 +110,10 @@ void onPetFoodWindow(NetDispatcher& net, const ReplyFrame& frame) {
     bool complete = static_cast<int>(windows.size()) == net.petFoodExpected;
     if (complete && net.getActivitySwitchByAId(kSwitchPetFood))
         events::registerActivityEntry(kEntryPetFood, static_cast<uint32_t>(userLocalData.petFeedTime));
-    if (complete) post(kPetFoodDone);
+    if (complete) post(ActivityNotification::kResponsePetFoodResult);
 }
 
 // ---- switches
-
-constexpr const char* kSwitchesDone = "NotificationLoadSwitchInfoResult";
 
 void onSwitchCount(NetDispatcher& net, const ReplyFrame& frame) {
     WireReader in = frame.reader();
@@ -126,7 +123,7 @@ void onSwitchCount(NetDispatcher& net, const ReplyFrame& frame) {
     userLocalData.vActiveSwitch.clear();
     net.switchesExpected = messages::countOf(count);
     net.switchesReceived = 0;
-    if (net.switchesExpected == 0) post(kSwitchesDone);
+    if (net.switchesExpected == 0) post(ActivityNotification::kLoadSwitchInfoResult);
 }
 
 void onSwitch(NetDispatcher& net, const ReplyFrame& frame) {
@@ -135,7 +132,8 @@ void onSwitch(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     auto& on = userLocalData.vActiveSwitch;
     if (std::find(on.begin(), on.end(), id) == on.end()) on.push_back(id);
-    if (++net.switchesReceived == net.switchesExpected) events::postPayload(frame, kSwitchesDone);
+    if (++net.switchesReceived == net.switchesExpected)
+        events::postPayload(frame, ActivityNotification::kLoadSwitchInfoResult);
 }
 
 // ---- pet sale
@@ -156,7 +154,7 @@ void onSale(NetDispatcher& net, const ReplyFrame& frame) {
         if (net.getActivitySwitchByAId(kSwitchSale))
             events::registerActivityEntry(kEntrySale, static_cast<uint32_t>(count));
     }
-    events::postPayload(frame, "NotificationLoadSaleSSSPetResult");
+    events::postPayload(frame, ActivityNotification::kLoadSaleSssPetResult);
 }
 
 void onSaleBought(NetDispatcher&, const ReplyFrame& frame) {
@@ -167,7 +165,7 @@ void onSaleBought(NetDispatcher&, const ReplyFrame& frame) {
         userLocalData.sssPetCount = 0;
         events::removeActivityEntry(kEntrySale);
     }
-    events::postPayload(frame, "NotificationBuySSSPetResult");
+    events::postPayload(frame, ActivityNotification::kBuySssPetResult);
 }
 
 // ---- server-login activity
@@ -183,7 +181,7 @@ void onServerLogin(NetDispatcher& net, const ReplyFrame& frame) {
         std::copy(values, values + 11, data);
         events::registerActivityEntry(kEntryServerLogin, static_cast<uint32_t>(values[0]));
     }
-    post("NotificationGetSeverLoginDataResult");
+    post(ActivityNotification::kGetServerLoginDataResult);
 }
 
 void onServerLoginValue(NetDispatcher&, const ReplyFrame& frame) {
@@ -191,7 +189,7 @@ void onServerLoginValue(NetDispatcher&, const ReplyFrame& frame) {
     int16_t status = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
     if (status == 0) userLocalData.serverLoginData[0] = 0;
-    events::postPayload(frame, "NotificationGetSeverLoginValueResult");
+    events::postPayload(frame, ActivityNotification::kGetServerLoginValueResult);
 }
 
 // Answers to the requests that collect their gains in the reward-bag maps.
@@ -216,7 +214,7 @@ void onRankingInfo(NetDispatcher& net, const ReplyFrame& frame) {
         std::copy(values, values + 4, userLocalData.consumeRankValue);
         events::registerActivityEntry(kEntryRanking, static_cast<uint32_t>(values[3]));
     }
-    post("NotificationGetRankingInfoResult");
+    post(ActivityNotification::kGetRankingInfoResult);
 }
 
 // ---- per-activity data records
@@ -258,12 +256,15 @@ int sendValue(NetDispatcher& net, int type, unsigned value) {
 
 void registerActivityMessages(NetDispatcher& net) {
     ReplyTable& t = net.replies();
-    t.set(20501, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 2, "NOTIFICATIONGETUSERACTIVITYRESULT"); });
+    t.set(20501,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 2, ActivityNotification::kGetUserActivityResult); });
     t.set(20502, onTier);
     t.set(20503, onTierChanged);
-    t.set(20505, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 2, "NOTIFICATIONFEEDPETSRESULT"); });
+    t.set(20505, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 2, ActivityNotification::kFeedPetsResult); });
     t.set(20507, onLastGiftBag);
-    t.set(20509, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, 6, "NOTIFICATIONGETUSERACTIVITYAWARDRESULT"); });
+    t.set(20509, [](NetDispatcher&, const ReplyFrame& f) {
+        postStatus(f, 6, ActivityNotification::kGetUserActivityAwardResult);
+    });
     t.set(20510, onAccumulate);
     t.set(20511, onAccumulateChanged);
     t.set(20513, onPetFoodCount);
@@ -274,10 +275,16 @@ void registerActivityMessages(NetDispatcher& net) {
     t.set(20963, onSaleBought);
     t.set(20971, onServerLogin);
     t.set(20973, onServerLoginValue);
-    t.set(20981, [](NetDispatcher& n, const ReplyFrame& f) { onCollectedAnswer(n, f, "NotificationGetOpenEggResult"); });
-    t.set(20991, [](NetDispatcher& n, const ReplyFrame& f) { onCollectedAnswer(n, f, "NotificationGetMiJingResult"); });
+    t.set(20981, [](NetDispatcher& n, const ReplyFrame& f) {
+        onCollectedAnswer(n, f, ActivityNotification::kGetOpenEggResult);
+    });
+    t.set(20991, [](NetDispatcher& n, const ReplyFrame& f) {
+        onCollectedAnswer(n, f, ActivityNotification::kGetMiJingResult);
+    });
     t.set(21201, onRankingInfo);
-    t.set(21203, [](NetDispatcher& n, const ReplyFrame& f) { onCollectedAnswer(n, f, "NotificationGetRankingActiveValue"); });
+    t.set(21203, [](NetDispatcher& n, const ReplyFrame& f) {
+        onCollectedAnswer(n, f, ActivityNotification::kGetRankingActiveValue);
+    });
     t.set(21205, onActivityData);
     net.addResetHook([&net] {
         net.petFoodExpected = 0;

@@ -5,6 +5,7 @@
 #include "data/Saturate.h"
 #include "data/UserLocalData.h"
 #include "net/ResultObjects.h"
+#include "net/messages/ArenaSummonRankNotifications.h"
 #include "net/messages/EventMessageSupport.h"
 #include "net/messages/MessageSupport.h"
 
@@ -46,7 +47,7 @@ void onArenaBattle(NetDispatcher&, const ReplyFrame& frame) {
     int16_t status = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
     if (status == 0 || status == 1) userLocalData.arenaCooldownEnd = saturatingAdd(userLocalData.arenaTime, kArenaCooldown);
-    post("NOTIFICATIONUSERARENABATTLERESULT", status);
+    post(ArenaSummonRankNotification::kUserArenaBattleResult, status);
 }
 
 void onArenaHistory(NetDispatcher&, const ReplyFrame& frame) {
@@ -68,7 +69,7 @@ void onArenaHistory(NetDispatcher&, const ReplyFrame& frame) {
     }
     userLocalData.arenaHistoryValue = value;
     userLocalData.arenaHistoryFlag = flag;
-    post("NOTIFICATIONUSERARENABATTLEHISTORYRESULT");
+    post(ArenaSummonRankNotification::kUserArenaBattleHistoryResult);
 }
 
 void onArenaList(NetDispatcher&, const ReplyFrame& frame) {
@@ -89,7 +90,7 @@ void onArenaList(NetDispatcher&, const ReplyFrame& frame) {
         user.title = in.i32(at + 66);
         list.push_back(user);
     }
-    post("NOTIFICATIONUSERARENALISTRESULT");
+    post(ArenaSummonRankNotification::kUserArenaListResult);
 }
 
 void onArenaOpponent(NetDispatcher&, const ReplyFrame& frame) {
@@ -129,7 +130,7 @@ void onCatCount(NetDispatcher& net, const ReplyFrame& frame) {
     int count = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
     net.luckyCatsExpected = messages::countOf(count);
-    if (net.luckyCatsExpected == 0) post("NOTIFICATIONGETUSERLUCKYCATFINISH");
+    if (net.luckyCatsExpected == 0) post(ArenaSummonRankNotification::kGetUserLuckyCatFinish);
 }
 
 void onCat(NetDispatcher& net, const ReplyFrame& frame) {
@@ -138,7 +139,8 @@ void onCat(NetDispatcher& net, const ReplyFrame& frame) {
     if (!readCat(frame, cat, low)) return messages::dropShort(frame);
     auto& cats = userLocalData.mapUserLuckyCat;
     cats.emplace(cat.catId, cat);
-    if (static_cast<int>(cats.size()) == net.luckyCatsExpected) post("NOTIFICATIONGETUSERLUCKYCATFINISH");
+    if (static_cast<int>(cats.size()) == net.luckyCatsExpected)
+        post(ArenaSummonRankNotification::kGetUserLuckyCatFinish);
 }
 
 void onCatAdded(NetDispatcher&, const ReplyFrame& frame) {
@@ -146,7 +148,7 @@ void onCatAdded(NetDispatcher&, const ReplyFrame& frame) {
     int32_t low = 0;
     if (!readCat(frame, cat, low)) return messages::dropShort(frame);
     userLocalData.mapUserLuckyCat.emplace(cat.catId, cat);
-    postCatData("NOTIFICATIONADDUSERLUCKYCAT", cat, low);
+    postCatData(ArenaSummonRankNotification::kAddUserLuckyCat, cat, low);
 }
 
 void onCatChanged(NetDispatcher&, const ReplyFrame& frame) {
@@ -155,7 +157,7 @@ void onCatChanged(NetDispatcher&, const ReplyFrame& frame) {
     if (!readCat(frame, cat, low)) return messages::dropShort(frame);
     auto it = userLocalData.mapUserLuckyCat.find(cat.catId);
     if (it != userLocalData.mapUserLuckyCat.end()) it->second.time = cat.time;
-    postCatData("NOTIFICATIONCHANGEUSERLUCKYCAT", cat, low);
+    postCatData(ArenaSummonRankNotification::kChangeUserLuckyCat, cat, low);
 }
 
 void onPacified(NetDispatcher&, const ReplyFrame& frame) {
@@ -163,7 +165,7 @@ void onPacified(NetDispatcher&, const ReplyFrame& frame) {
     int16_t result = in.i16(2);
     int16_t reason = in.i16(4);
     if (!in.ok()) return messages::dropShort(frame);
-    postResultObject<PacifyResult>("NOTIFICATIONPACIFYLUCKYCATRESULT", [&](PacifyResult& r) {
+    postResultObject<PacifyResult>(ArenaSummonRankNotification::kPacifyLuckyCatResult, [&](PacifyResult& r) {
         r.reason = reason;
         r.result = result;
     });
@@ -173,7 +175,7 @@ void onPacified(NetDispatcher&, const ReplyFrame& frame) {
 
 void onSummoned(NetDispatcher&, const ReplyFrame& frame) {
     if (!frame.reader().has(0, 8)) return messages::dropShort(frame);
-    events::postPayload(frame, "NOTIFICATIONPETSUMMONRESULT");
+    events::postPayload(frame, ArenaSummonRankNotification::kPetSummonResult);
 }
 
 void onSummonPrices(NetDispatcher&, const ReplyFrame& frame) {
@@ -183,7 +185,7 @@ void onSummonPrices(NetDispatcher&, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     userLocalData.summonDiamondPrice = one;
     userLocalData.summonTenPrice = ten;
-    events::postPayload(frame, "NOTIFICATIONPETCALLCONFIGRESULT");
+    events::postPayload(frame, ArenaSummonRankNotification::kPetCallConfigResult);
 }
 
 // ---- atlas
@@ -200,7 +202,7 @@ void onAtlasCount(NetDispatcher& net, const ReplyFrame& frame) {
     int count = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
     net.atlasExpected = messages::countOf(count);
-    if (net.atlasExpected == 0) post("NOTIFICATIONUSERILLUSTRATORRESULT");
+    if (net.atlasExpected == 0) post(ArenaSummonRankNotification::kUserIllustratorResult);
 }
 
 void onAtlasEntry(NetDispatcher& net, const ReplyFrame& frame) {
@@ -208,14 +210,14 @@ void onAtlasEntry(NetDispatcher& net, const ReplyFrame& frame) {
     if (!readAtlas(frame, entry)) return messages::dropShort(frame);
     auto& atlas = userLocalData.mapUserIllustrator;
     atlas.emplace(entry.petId, entry);
-    if (static_cast<int>(atlas.size()) == net.atlasExpected) post("NOTIFICATIONUSERILLUSTRATORRESULT");
+    if (static_cast<int>(atlas.size()) == net.atlasExpected) post(ArenaSummonRankNotification::kUserIllustratorResult);
 }
 
 void onAtlasAdded(NetDispatcher&, const ReplyFrame& frame) {
     tagUserIllustrator entry;
     if (!readAtlas(frame, entry)) return messages::dropShort(frame);
     userLocalData.mapUserIllustrator.emplace(entry.petId, entry);
-    post("NOTIFICATIONADDUSERILLUSTRATOR");
+    post(ArenaSummonRankNotification::kAddUserIllustrator);
 }
 
 void onAtlasChanged(NetDispatcher&, const ReplyFrame& frame) {
@@ -224,7 +226,7 @@ void onAtlasChanged(NetDispatcher&, const ReplyFrame& frame) {
     auto it = userLocalData.mapUserIllustrator.find(entry.petId);
     if (it == userLocalData.mapUserIllustrator.end()) return;
     it->second.state = entry.state;
-    post("NOTIFICATIONCHANGEUSERILLUSTRATOR");
+    post(ArenaSummonRankNotification::kChangeUserIllustrator);
 }
 
 // ---- rankings: a series of messages until the announced total has arrived
@@ -265,26 +267,31 @@ void registerArenaSummonRankMessages(NetDispatcher& net) {
     t.set(20522, onArenaHistory);
     t.set(20524, onArenaList);
     t.set(20525, onArenaOpponent);
-    t.set(20527, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, "NOTIFICATIONARENARANKREWARDRESULT"); });
+    t.set(20527, [](NetDispatcher&, const ReplyFrame& f) {
+        postStatus(f, ArenaSummonRankNotification::kArenaRankRewardResult);
+    });
     t.set(20541, onCatCount);
     t.set(20542, onCat);
     t.set(20543, onCatAdded);
     t.set(20544, onCatChanged);
     t.set(20547, onPacified);
-    t.set(20549, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, "NOTIFICATIONPROVOLELUCKYCATRESULT"); });
+    t.set(20549, [](NetDispatcher&, const ReplyFrame& f) {
+        postStatus(f, ArenaSummonRankNotification::kProvokeLuckyCatResult);
+    });
     t.set(20563, onSummoned);
     t.set(20581, onAtlasCount);
     t.set(20582, onAtlasEntry);
     t.set(20583, onAtlasAdded);
     t.set(20584, onAtlasChanged);
     t.set(20601, [](NetDispatcher& n, const ReplyFrame& f) {
-        onRankRows(f, userLocalData.vLevelRank, n.levelRankReceived, "NOTIFICATIONUSERLEVELRANKRESULT");
+        onRankRows(f, userLocalData.vLevelRank, n.levelRankReceived, ArenaSummonRankNotification::kUserLevelRankResult);
     });
     t.set(20604, [](NetDispatcher& n, const ReplyFrame& f) {
-        onRankRows(f, userLocalData.vIllustratorRank, n.atlasRankReceived, "NOTIFICATIONILLUSTRATORANKRESULT");
+        onRankRows(f, userLocalData.vIllustratorRank, n.atlasRankReceived,
+                   ArenaSummonRankNotification::kIllustratorRankResult);
     });
     t.set(20607, [](NetDispatcher& n, const ReplyFrame& f) {
-        onRankRows(f, userLocalData.vStarRank, n.starRankReceived, "NOTIFICATIONUSERSTARRANKRESULT");
+        onRankRows(f, userLocalData.vStarRank, n.starRankReceived, ArenaSummonRankNotification::kUserStarRankResult);
     });
     t.set(20605, [](NetDispatcher&, const ReplyFrame&) {});   // sent after the rankings; nothing to keep
     t.set(20608, [](NetDispatcher&, const ReplyFrame&) {});

@@ -5,6 +5,7 @@
 
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
+#include "net/messages/BattleChapterNotifications.h"
 #include "net/messages/MessageSupport.h"
 
 using messages::post;
@@ -15,16 +16,11 @@ constexpr int kBattle = 20160, kSweep = 20165, kGetBigChapters = 20200, kGetLimi
 constexpr int kResetChapter = 20211, kGetChapters = 20212;
 constexpr int kTargetsMax = 6;
 
-constexpr const char* kBattleDone = "NOTIFICATIONGETCHAPTERWARRESULT";
-constexpr const char* kBattleError = "NOTIFICATIONGETCHAPTERWARRESULTERROR";
-constexpr const char* kBigChaptersDone = "NOTIFICATIONPROTOCOLGETCHAPTERSRESULT";
-constexpr const char* kLimitsDone = "NOTIFICATIONPROTOCOLBIGCHAPTERALLCHANGLETIME";
-constexpr const char* kSweepDone = "NOTIFICATIONSWEEPRESULT";
-
 // ---- battle
 
 void checkBattleComplete(NetDispatcher& net) {
-    if (static_cast<int>(net.battleRecords.size()) == std::max<int>(net.battleRecordCount, 0)) post(kBattleDone);
+    if (static_cast<int>(net.battleRecords.size()) == std::max<int>(net.battleRecordCount, 0))
+        post(BattleChapterNotification::kGetChapterWarResult);
 }
 
 void closeResultRecord(NetDispatcher& net) {
@@ -53,7 +49,7 @@ void onBattleHeader(NetDispatcher& net, const ReplyFrame& frame) {
     net.battleSkillIsOpen = false;
     net.battleHeaderReceived = true;
     // Nothing will follow a battle without steps: it is complete now.
-    if (count <= 0) post(kBattleDone);
+    if (count <= 0) post(BattleChapterNotification::kGetChapterWarResult);
 }
 
 void onBattleStep(NetDispatcher& net, const ReplyFrame& frame) {
@@ -64,7 +60,7 @@ void onBattleStep(NetDispatcher& net, const ReplyFrame& frame) {
     r.chainFlag = in.i16(6);
     r.topBarNumber = in.i16(8);
     if (!in.ok()) return messages::dropShort(frame);
-    if (!net.battleHeaderReceived) post(kBattleError);
+    if (!net.battleHeaderReceived) post(BattleChapterNotification::kGetChapterWarResultError);
     net.battleResultOpen = r;
     net.battleResultIsOpen = true;
     if (r.skillCount <= 0) closeResultRecord(net);   // no skill record will close it
@@ -78,7 +74,7 @@ void onBattleSkill(NetDispatcher& net, const ReplyFrame& frame) {
     s.attackerSide = in.i16(8);
     s.functionCount = in.i16(10);
     if (!in.ok()) return messages::dropShort(frame);
-    if (!net.battleResultIsOpen) post(kBattleError);
+    if (!net.battleResultIsOpen) post(BattleChapterNotification::kGetChapterWarResultError);
     net.battleSkillOpen = s;
     net.battleSkillIsOpen = true;
     if (s.functionCount <= 0) closeSkillRecord(net);   // no effect will close it
@@ -102,7 +98,7 @@ void onBattleFunction(NetDispatcher& net, const ReplyFrame& frame) {
         f.displayValues.push_back(in.i16(86 + s));
         f.flags.push_back(in.i16(98 + s));
     }
-    if (!net.battleSkillIsOpen) post(kBattleError);
+    if (!net.battleSkillIsOpen) post(BattleChapterNotification::kGetChapterWarResultError);
     net.battleSkillOpen.functions.push_back(f);
     if (static_cast<int>(net.battleSkillOpen.functions.size()) == net.battleSkillOpen.functionCount)
         closeSkillRecord(net);
@@ -120,7 +116,8 @@ bool readBigChapter(const ReplyFrame& frame, tagUserBigChapter& b) {
 }
 
 void checkBigChapters(NetDispatcher& net) {
-    if (static_cast<int>(userLocalData.mapUserBigChapter.size()) == net.bigChaptersExpected) post(kBigChaptersDone);
+    if (static_cast<int>(userLocalData.mapUserBigChapter.size()) == net.bigChaptersExpected)
+        post(BattleChapterNotification::kProtocolGetChaptersResult);
 }
 
 void onBigChapterCount(NetDispatcher& net, const ReplyFrame& frame) {
@@ -169,7 +166,8 @@ bool readChapter(const ReplyFrame& frame, tagUserChapter& c) {
 
 void checkChapters(NetDispatcher& net) {
     if (net.chaptersExpected < 0 || userLocalData.chapterReceivedCount != net.chaptersExpected) return;
-    post(userLocalData.taskLayerShown ? "NOTIFICATIONGETCHAPTERSTOSHOW" : "NOTIFICATIONGETCHAPTERFORBIGRSRESULT");
+    post(userLocalData.taskLayerShown ? BattleChapterNotification::kGetChaptersToShow
+                                      : BattleChapterNotification::kGetChapterForBigRsResult);
 }
 
 void onChapterRecord(NetDispatcher& net, const ReplyFrame& frame) {
@@ -214,7 +212,7 @@ void onChapterUpdated(NetDispatcher&, const ReplyFrame& frame) {
     rememberLastChapter(c);
     userLocalData.mapUserChapter[static_cast<unsigned>(c.chapterId)] = c;
     userLocalData.changeTaskItem(0, 0, 0);
-    if (c.resetFlag == 1) post("NOTIFICATIONRESETCHAPTERTOFIGHRESULT");
+    if (c.resetFlag == 1) post(BattleChapterNotification::kResetChapterToFightResult);
 }
 
 // ---- daily challenge limits
@@ -225,7 +223,7 @@ void onLimitCount(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     net.challengeLimitsExpected = messages::countOf(count);
     userLocalData.challengeTimeCount = 0;
-    if (net.challengeLimitsExpected == 0) post(kLimitsDone);
+    if (net.challengeLimitsExpected == 0) post(BattleChapterNotification::kProtocolBigChapterAllChangeTime);
 }
 
 void onLimit(NetDispatcher& net, const ReplyFrame& frame) {
@@ -235,7 +233,8 @@ void onLimit(NetDispatcher& net, const ReplyFrame& frame) {
     limit.maxTimes = in.u8(6);
     if (!in.ok()) return messages::dropShort(frame);
     userLocalData.vChapterChallengeTime.push_back(limit);
-    if (++userLocalData.challengeTimeCount == net.challengeLimitsExpected) post(kLimitsDone);
+    if (++userLocalData.challengeTimeCount == net.challengeLimitsExpected)
+        post(BattleChapterNotification::kProtocolBigChapterAllChangeTime);
 }
 
 // ---- sweep and drops
@@ -248,7 +247,7 @@ void onDrop(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     userLocalData.dropResult = drop;   // its item list starts empty
     net.dropItemsExpected = messages::countOf(count);
-    if (net.dropItemsExpected == 0) post(kSweepDone);
+    if (net.dropItemsExpected == 0) post(BattleChapterNotification::kSweepResult);
 }
 
 void onDropItem(NetDispatcher& net, const ReplyFrame& frame) {
@@ -259,7 +258,7 @@ void onDropItem(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     auto& items = userLocalData.dropResult.items;
     items.push_back(item);
-    if (static_cast<int>(items.size()) == net.dropItemsExpected) post(kSweepDone);
+    if (static_cast<int>(items.size()) == net.dropItemsExpected) post(BattleChapterNotification::kSweepResult);
 }
 
 }  // namespace
@@ -316,7 +315,7 @@ int NetDispatcher::SweepFight(int chapterId) { return sendWithId(*this, kSweep, 
 
 int NetDispatcher::GetChapterInfo() {
     NotifyCanNotTouch(1);
-    return messages::sendBare(*this, kGetBigChapters, "NOTIFICATIONPROTOCOLGETCHAPTERSEERROR");
+    return messages::sendBare(*this, kGetBigChapters, BattleChapterNotification::kProtocolGetChaptersError);
 }
 
 int NetDispatcher::getChapterChallengeTimeByBigChapter(unsigned bigChapterId) {

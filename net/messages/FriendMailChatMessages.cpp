@@ -6,11 +6,12 @@
 #include <map>
 #include <string>
 
+#include "data/FileOp.h"
 #include "data/UserLocalData.h"
 #include "net/FriendDetailRecord.h"
 #include "net/ResultObjects.h"
+#include "net/messages/FriendMailChatNotifications.h"
 #include "net/messages/MessageSupport.h"
-#include "scenes/town/FileOp.h"
 
 using messages::post;
 
@@ -25,24 +26,6 @@ constexpr int kTakeAttachments = 20313, kSendChat = 20321;
 constexpr size_t kNameWidth = 50, kMailTextWidth = 1024, kChatTextWidth = 100;
 constexpr size_t kFriendRecordSize = 76, kMailRecordSize = 1140;
 constexpr int64_t kRecommendCooldown = 300;   // seconds before the server is asked again
-
-constexpr const char* kFriendsLoaded = "NOTIFICATIONPROTOCOLGETFRIENDSRESULT";
-constexpr const char* kFriendAdded = "NOTIFICATIONPROTOCOLFRIENDADD";
-constexpr const char* kFriendRemoved = "NOTIFICATIONPROTOCOLDELETEFRIENDRESULT";
-constexpr const char* kRequestsLoaded = "NOTIFICATIONPROTOCOLLOADFRIENDSREQUESTRESULT";
-constexpr const char* kRequestArrived = "NOTIFICATIONPROTOCOLGETFRIENDSREQUESTRESULT";
-constexpr const char* kRecommendsChanged = "NOTIFICATIONPROTOCOLGETFRIENDSRECOMMENDRESULT";
-constexpr const char* kFindResult = "NOTIFICATIONPROTOCOLGETFRIENDSFINDRESULT";
-constexpr const char* kDetailResult = "NOTIFICATIONFRINEDDETAILRESULT";
-constexpr const char* kMailsLoaded = "NOTIFICATIONPROTOCOLLOADMAILRESULT";
-constexpr const char* kSysMailsLoaded = "NOTIFICATIONPROTOCOLLOADSYSTEMMAILRESULT";
-constexpr const char* kMailArrived = "NOTIFICATIONPROTOCOLGETMAILRESULT";
-constexpr const char* kSysMailArrived = "NOTIFICATIONPROTOCOLGETSYSTEMMAILRESULT";
-constexpr const char* kMailOpened = "NOTIFICATIONPROTOCOLMAILOPENCOMPLETED";
-constexpr const char* kSysMailOpened = "NOTIFICATIONPROTOCOLSYSTEMMAILOPENCOMPLETED";
-constexpr const char* kMailDeleted = "NOTIFICATIONPROTOCOLDELETEMAILCOMPLETED";
-constexpr const char* kSysMailDeleted = "NOTIFICATIONPROTOCOLDELETESYSTEMMAILCOMPLETED";
-constexpr const char* kNewChat = "NOTIFICATIONPROTOCOLNEWCHAT";
 
 using FriendMap = std::map<unsigned, tagUserFriend>;
 using MailMap = std::map<unsigned, tagUserMail>;
@@ -96,7 +79,7 @@ void saveRecommendCache() {
 void recommendsComplete() {
     userLocalData.recommendRefreshTime = deviceNow() + kRecommendCooldown;
     saveRecommendCache();
-    post(kRecommendsChanged);
+    post(FriendMailChatNotification::kProtocolGetFriendsRecommendResult);
 }
 
 // Reads the one field of a short reply; false (and the frame dropped) when it is short.
@@ -120,7 +103,7 @@ void onFriendCount(NetDispatcher& net, const ReplyFrame& frame) {
     uint32_t n;
     if (!readU32(frame, 2, n)) return;
     net.friendsExpected = expectedCount(n);
-    if (net.friendsExpected == 0) post(kFriendsLoaded);
+    if (net.friendsExpected == 0) post(FriendMailChatNotification::kProtocolGetFriendsResult);
 }
 
 void onFriend(NetDispatcher& net, const ReplyFrame& frame) {
@@ -129,7 +112,7 @@ void onFriend(NetDispatcher& net, const ReplyFrame& frame) {
     if (!readFriend(in, f)) return messages::dropShort(frame);
     auto& friends = userLocalData.mapUserFriend;
     friends.emplace(f.userId, f);
-    if (holds(friends, net.friendsExpected)) post(kFriendsLoaded);
+    if (holds(friends, net.friendsExpected)) post(FriendMailChatNotification::kProtocolGetFriendsResult);
 }
 
 void onFriendAdded(NetDispatcher&, const ReplyFrame& frame) {
@@ -138,13 +121,14 @@ void onFriendAdded(NetDispatcher&, const ReplyFrame& frame) {
     if (!readFriend(in, f)) return messages::dropShort(frame);
     if (userLocalData.mapFriendRecommend.erase(f.userId)) saveRecommendCache();
     userLocalData.mapUserFriend.emplace(f.userId, f);
-    post(kFriendAdded);
+    post(FriendMailChatNotification::kProtocolFriendAdd);
 }
 
 void onFriendRemoved(NetDispatcher& net, const ReplyFrame& frame) {
     uint32_t id;
     if (!readU32(frame, 2, id)) return;
-    if (userLocalData.mapUserFriend.erase(id)) post(kFriendRemoved, net.pendingRemoval);
+    if (userLocalData.mapUserFriend.erase(id))
+        post(FriendMailChatNotification::kProtocolDeleteFriendResult, net.pendingRemoval);
     net.pendingRemoval = 0;
 }
 
@@ -154,7 +138,7 @@ void onRequestCount(NetDispatcher& net, const ReplyFrame& frame) {
     uint32_t n;
     if (!readU32(frame, 2, n)) return;
     net.friendRequestsExpected = expectedCount(n);
-    if (net.friendRequestsExpected == 0) post(kRequestsLoaded);
+    if (net.friendRequestsExpected == 0) post(FriendMailChatNotification::kProtocolLoadFriendsRequestResult);
 }
 
 void onRequest(NetDispatcher& net, const ReplyFrame& frame) {
@@ -165,9 +149,9 @@ void onRequest(NetDispatcher& net, const ReplyFrame& frame) {
     requests.emplace(f.userId, f);
     if (holds(requests, net.friendRequestsExpected)) {
         net.friendRequestsExpected = 0;
-        post(kRequestsLoaded);
+        post(FriendMailChatNotification::kProtocolLoadFriendsRequestResult);
     } else if (net.friendRequestsExpected == 0) {
-        post(kRequestArrived);
+        post(FriendMailChatNotification::kProtocolGetFriendsRequestResult);
     }
 }
 
@@ -176,7 +160,7 @@ void onRequestArrived(NetDispatcher&, const ReplyFrame& frame) {
     tagUserFriend f;
     if (!readFriend(in, f)) return messages::dropShort(frame);
     userLocalData.mapFriendRequest.emplace(f.userId, f);
-    post(kRequestArrived);
+    post(FriendMailChatNotification::kProtocolGetFriendsRequestResult);
 }
 
 void onRequestGone(NetDispatcher&, const ReplyFrame& frame) {
@@ -220,7 +204,7 @@ void onFound(NetDispatcher&, const ReplyFrame& frame) {
     found.moodId = f.moodId;
     found.rank = f.rank;
     found.extra = f.extra;
-    post(kFindResult);
+    post(FriendMailChatNotification::kProtocolGetFriendsFindResult);
 }
 
 void onDetail(NetDispatcher& net, const ReplyFrame& frame) {
@@ -246,7 +230,7 @@ void onDetailResult(NetDispatcher&, const ReplyFrame& frame) {
     WireReader in = frame.reader();
     int32_t id = in.i32(2), result = in.i32(6), kind = in.i32(10);
     if (!in.ok()) return messages::dropShort(frame);
-    postResultObject<FriendDetail>(kDetailResult, [&](FriendDetail& d) {
+    postResultObject<FriendDetail>(FriendMailChatNotification::kFriendDetailResult, [&](FriendDetail& d) {
         d.setId(id);
         d.setResult(result);
         d.setType(kind);
@@ -291,7 +275,7 @@ void onAttachmentsTaken(NetDispatcher&, const ReplyFrame& frame) {
         auto it = userLocalData.mapSystemMail.find(id);
         if (it != userLocalData.mapSystemMail.end()) it->second.attachTaken = 1;
     }
-    post("NOTIFICATIONGETUSERMAILITEMRESULT", status);
+    post(FriendMailChatNotification::kGetUserMailItemResult, status);
 }
 
 // ---- chat
@@ -304,7 +288,7 @@ void onChatLine(NetDispatcher&, const ReplyFrame& frame) {
     line.text = in.text(54, kChatTextWidth);
     if (!in.ok()) return messages::dropShort(frame);
     userLocalData.chatQueue.addChat(line);
-    post(kNewChat, line.kind);
+    post(FriendMailChatNotification::kProtocolNewChat, line.kind);
 }
 
 int sendId(NetDispatcher& net, int type, int id) {
@@ -345,26 +329,44 @@ void registerFriendMailChatMessages(NetDispatcher& net) {
     t.set(20253, onRecommendCount);
     t.set(20254, onRecommend);
     t.set(20257, onFound);
-    t.set(20258, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, kFindResult); });
+    t.set(20258, [](NetDispatcher&, const ReplyFrame& f) {
+        postStatus(f, FriendMailChatNotification::kProtocolGetFriendsFindResult);
+    });
     t.set(20260, onDetail);
     t.set(20261, onDetailResult);
-    t.set(20262, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, "NOTIFICATIONREQUESTFRIENDRESULT"); });
-    t.set(20263, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, "NOTIFICATIONACCEPTFRIENDRESULT"); });
-    t.set(20302, [](NetDispatcher& n, const ReplyFrame& f) { onMailCount(n.mailsExpected, f, kMailsLoaded); });
-    t.set(20303, [](NetDispatcher& n, const ReplyFrame& f) { onMailCount(n.systemMailsExpected, f, kSysMailsLoaded); });
+    t.set(20262,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kRequestFriendResult); });
+    t.set(20263,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kAcceptFriendResult); });
+    t.set(20302, [](NetDispatcher& n, const ReplyFrame& f) {
+        onMailCount(n.mailsExpected, f, FriendMailChatNotification::kProtocolLoadMailResult);
+    });
+    t.set(20303, [](NetDispatcher& n, const ReplyFrame& f) {
+        onMailCount(n.systemMailsExpected, f, FriendMailChatNotification::kProtocolLoadSystemMailResult);
+    });
     t.set(20304, [](NetDispatcher& n, const ReplyFrame& f) {
-        onMail(n.mailsExpected, userLocalData.mapUserMail, f, kMailsLoaded, kMailArrived);
+        onMail(n.mailsExpected, userLocalData.mapUserMail, f, FriendMailChatNotification::kProtocolLoadMailResult,
+               FriendMailChatNotification::kProtocolGetMailResult);
     });
     t.set(20305, [](NetDispatcher& n, const ReplyFrame& f) {
-        onMail(n.systemMailsExpected, userLocalData.mapSystemMail, f, kSysMailsLoaded, kSysMailArrived);
+        onMail(n.systemMailsExpected, userLocalData.mapSystemMail, f,
+               FriendMailChatNotification::kProtocolLoadSystemMailResult,
+               FriendMailChatNotification::kProtocolGetSystemMailResult);
     });
-    t.set(20309, [](NetDispatcher&, const ReplyFrame& f) { onMailDeleted(userLocalData.mapUserMail, f, kMailDeleted); });
-    t.set(20310, [](NetDispatcher&, const ReplyFrame& f) { onMailDeleted(userLocalData.mapSystemMail, f, kSysMailDeleted); });
+    t.set(20309, [](NetDispatcher&, const ReplyFrame& f) {
+        onMailDeleted(userLocalData.mapUserMail, f, FriendMailChatNotification::kProtocolDeleteMailCompleted);
+    });
+    t.set(20310, [](NetDispatcher&, const ReplyFrame& f) {
+        onMailDeleted(userLocalData.mapSystemMail, f, FriendMailChatNotification::kProtocolDeleteSystemMailCompleted);
+    });
     t.set(20314, onAttachmentsTaken);
-    t.set(315, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, "NOTIFICATIONSENDUSERMAILRESULT"); });
+    t.set(315,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, FriendMailChatNotification::kSendUserMailResult); });
     t.set(20320, onChatLine);
-    t.set(20322, [](NetDispatcher&, const ReplyFrame&) { post("NOTIFICATIONPROTOCOLSENDCHATCOMPLETED"); });
-    t.set(20323, [](NetDispatcher&, const ReplyFrame&) { post("NOTIFICATIONPROTOCOLSENDCOMPLETEBUSYID"); });
+    t.set(20322,
+          [](NetDispatcher&, const ReplyFrame&) { post(FriendMailChatNotification::kProtocolSendChatCompleted); });
+    t.set(20323,
+          [](NetDispatcher&, const ReplyFrame&) { post(FriendMailChatNotification::kProtocolSendCompleteBusyId); });
     net.addResetHook([&net] {
         net.friendsExpected = 0;
         net.friendRequestsExpected = 0;
@@ -389,7 +391,8 @@ int NetDispatcher::RemoveFriend(int userId) {
 // The cache file keeps the player until the next list or friend push rewrites it.
 int NetDispatcher::RequestFriend(int userId) {
     if (!sendId(*this, kRequestFriend, userId)) return 0;
-    if (userLocalData.mapFriendRecommend.erase(static_cast<unsigned>(userId))) post(kRecommendsChanged);
+    if (userLocalData.mapFriendRecommend.erase(static_cast<unsigned>(userId)))
+        post(FriendMailChatNotification::kProtocolGetFriendsRecommendResult);
     return 1;
 }
 
@@ -432,10 +435,12 @@ int NetDispatcher::deleteMail(int mailId) { return sendId(*this, kDeleteMail, ma
 int NetDispatcher::deleteSystemMail(int mailId) { return sendId(*this, kDeleteSysMail, mailId); }
 
 int NetDispatcher::openMail(int mailId) {
-    return sendOpened(*this, kOpenMail, mailId, userLocalData.mapUserMail, kMailOpened);
+    return sendOpened(*this, kOpenMail, mailId, userLocalData.mapUserMail,
+                      FriendMailChatNotification::kProtocolMailOpenCompleted);
 }
 int NetDispatcher::openSysMail(int mailId) {
-    return sendOpened(*this, kOpenSysMail, mailId, userLocalData.mapSystemMail, kSysMailOpened);
+    return sendOpened(*this, kOpenSysMail, mailId, userLocalData.mapSystemMail,
+                      FriendMailChatNotification::kProtocolSystemMailOpenCompleted);
 }
 
 int NetDispatcher::GetMailItem(int mailId) { return sendId(*this, kTakeAttachments, mailId); }

@@ -4,9 +4,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/DataNotifications.h"
 #include "data/Saturate.h"
 #include "data/UserLocalData.h"
 #include "engine/Log.h"
+#include "net/messages/LoginPlayerNotifications.h"
 #include "net/messages/MessageSupport.h"
 
 using messages::post;
@@ -16,17 +18,6 @@ namespace {
 constexpr int kChangeMood = 20104;
 constexpr int kChangeNickPhoto = 20105;
 constexpr int kChoiceFirstPet = 20107;
-
-constexpr const char* kAuthPass = "NOTIFICATIONAUTHENTICATEPASS";
-constexpr const char* kAuthNoPass = "NOTIFICATIONAUTHENTICATENOPASS";
-constexpr const char* kAuthKick = "NOTIFICATIONAUTHENTICATEKICK";
-constexpr const char* kNameChanged = "NOTIFICATIONUSERNAMECHANGED";
-constexpr const char* kLevelChanged = "NOTIFICATIONLEVELCHANGED";
-constexpr const char* kGoldAdded = "NOTIFICATIONGOLDADDED";
-constexpr const char* kGoldChanged = "NOTIFICATIONGOLDCHANGED";
-constexpr const char* kDiamondAdded = "NOTIFICATIONDIAMONDADDED";
-constexpr const char* kDiamondChanged = "NOTIFICATIONDIAMONDCHANGED";
-constexpr const char* kPayFirst = "NOTIFICATIONPAYFIRST";
 
 constexpr size_t kRecordSize = 392;   // the last two bytes of the 394 are not read
 constexpr size_t kEmail = 4, kNickname = 54, kTextWidth = 50;
@@ -55,28 +46,28 @@ constexpr PlayerField field(size_t offset, const char* notification = nullptr, R
 using P = PlayerRecordBlock;
 // The numeric fields of the player record in wire order (the nickname at 54 comes first).
 const PlayerField kFields[] = {
-    field<&P::photo>(104, kNameChanged),
-    field<&P::level>(108, kLevelChanged, Rule::Level),
-    field<&P::experience>(112, "NOTIFICATIONEXPERIENCECHANGED"),
-    field<&P::vip>(120, "NOTIFICATIONVIPCHANGED"),
-    field<&P::vipExperience>(124, "NOTIFICATIONVIPEXPERIENCECHANGED"),
-    field<&P::catLevel>(128, "NOTIFICATIONCATLEVELCHANGED"),
-    field<&P::catExperience>(132, "NOTIFICATIONCATEXPERIENCECHANGED"),
-    field<&P::gold>(136, kGoldChanged, Rule::Gold),
-    field<&P::diamond>(140, kDiamondChanged, Rule::Diamond),
-    field<&P::repute>(144, "NOTIFICATIONREPUTECHANGED"),
+    field<&P::photo>(104, LoginPlayerNotification::kUserNameChanged),
+    field<&P::level>(108, LoginPlayerNotification::kLevelChanged, Rule::Level),
+    field<&P::experience>(112, LoginPlayerNotification::kExperienceChanged),
+    field<&P::vip>(120, LoginPlayerNotification::kVipChanged),
+    field<&P::vipExperience>(124, LoginPlayerNotification::kVipExperienceChanged),
+    field<&P::catLevel>(128, LoginPlayerNotification::kCatLevelChanged),
+    field<&P::catExperience>(132, LoginPlayerNotification::kCatExperienceChanged),
+    field<&P::gold>(136, LoginPlayerNotification::kGoldChanged, Rule::Gold),
+    field<&P::diamond>(140, LoginPlayerNotification::kDiamondChanged, Rule::Diamond),
+    field<&P::repute>(144, LoginPlayerNotification::kReputeChanged),
     field<&P::spareStat1>(148),
-    field<&P::vitality>(152, "NOTIFICATIONVITALITYCHANGED"),
-    field<&P::honor>(156, "NOTIFICATIONHONORCHANGED"),
-    field<&P::mood>(160, "NOTIFICATIONMOODCHANGED"),
-    field<&P::rank>(164, "NOTIFICATIONRANKCHANGED"),
-    field<&P::melee>(168, "NOTIFICATIONMELEECHANGED"),
+    field<&P::vitality>(152, DataNotification::kVitalityChanged),
+    field<&P::honor>(156, LoginPlayerNotification::kHonorChanged),
+    field<&P::mood>(160, LoginPlayerNotification::kMoodChanged),
+    field<&P::rank>(164, LoginPlayerNotification::kRankChanged),
+    field<&P::melee>(168, LoginPlayerNotification::kMeleeChanged),
     field<&P::petCapacity>(172),
     field<&P::bagCapacity>(176),
     field<&P::equipCapacity>(180),
     field<&P::spareStat2>(184),
     field<&P::maxVitality>(188),
-    field<&P::accumulateSpend>(192, "NOTIFICATIONACCUMULATESPENDCHANGE"),
+    field<&P::accumulateSpend>(192, LoginPlayerNotification::kAccumulateSpendChange),
     field<&P::spareStat3>(196),
     field<&P::guideNode>(200),
     field<&P::onlineRewardStage>(204),
@@ -87,7 +78,7 @@ const PlayerField kFields[] = {
     field<&P::fundTime1>(226),
     field<&P::fundBought2>(234),
     field<&P::fundTime2>(236),
-    field<&P::firstPayState>(244, kPayFirst, Rule::FirstPay),
+    field<&P::firstPayState>(244, LoginPlayerNotification::kPayFirst, Rule::FirstPay),
     field<&P::petFeedTime>(246),
     field<&P::vitalityBuyTime>(254),
     field<&P::vitalityBuyCount>(262),
@@ -142,8 +133,8 @@ void onAuthenticate(NetDispatcher&, const ReplyFrame& frame) {
     WireReader in = frame.reader();
     int16_t status = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
-    if (status == -1) return post(kAuthNoPass);
-    if (status == -2) return post(kAuthKick);
+    if (status == -1) return post(LoginPlayerNotification::kAuthenticateNoPass);
+    if (status == -2) return post(LoginPlayerNotification::kAuthenticateKick);
     WireRecord record;
     if (!readRecord(frame, record)) return messages::dropShort(frame);
     int64_t serverTime = in.i64(kServerTime);
@@ -167,7 +158,7 @@ void onAuthenticate(NetDispatcher&, const ReplyFrame& frame) {
     u.checkOpenLevel(u.level);
     u.guideState = 1;
     if (u.arenaTime != 0) u.arenaCooldownEnd = saturatingAdd(u.arenaTime, 600);   // the stamp is a wire int64
-    post(kAuthPass);
+    post(LoginPlayerNotification::kAuthenticatePass);
 }
 
 // 20103: changed player values, announced field by field in wire order.
@@ -177,7 +168,7 @@ void onPlayerChanged(NetDispatcher& net, const ReplyFrame& frame) {
     UserLocalData& u = userLocalData;
     if (u.nickname != record.nickname) {
         u.nickname = record.nickname;
-        post(kNameChanged);
+        post(LoginPlayerNotification::kUserNameChanged);
     }
     for (const auto& f : kFields) {
         int64_t now = f.get(record.values);
@@ -195,13 +186,13 @@ void onPlayerChanged(NetDispatcher& net, const ReplyFrame& frame) {
             post(f.notification);
             break;
         case Rule::Gold:
-            if (now - old > 0 && !net.collectGains) post(kGoldAdded, now - old);
+            if (now - old > 0 && !net.collectGains) post(LoginPlayerNotification::kGoldAdded, now - old);
             f.set(u, now);
             post(f.notification);
             break;
         case Rule::Diamond:
             f.set(u, now);
-            if (now - old > 0 && !net.collectGains) post(kDiamondAdded, now - old);
+            if (now - old > 0 && !net.collectGains) post(LoginPlayerNotification::kDiamondAdded, now - old);
             post(f.notification);
             break;
         case Rule::FirstPay:
@@ -241,11 +232,11 @@ void registerLoginPlayerMessages(NetDispatcher& net) {
     ReplyTable& t = net.replies();
     t.set(20102, onAuthenticate);
     t.set(20103, onPlayerChanged);
-    t.set(20106, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, "NOTIFICATIONCHANGENAMEPHOTO"); });
-    t.set(20108, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, "NOTIFICATIONCHANGEFIRSTPET"); });
-    t.set(20109, [](NetDispatcher&, const ReplyFrame&) { post(kAuthKick); });
-    t.set(20111, [](NetDispatcher&, const ReplyFrame& f) { postCopy(f, "NOTIFICATIONHTTPREGISTER", 4); });
-    t.set(21104, [](NetDispatcher&, const ReplyFrame& f) { postCopy(f, "NOTIFICATIONSERVERRESULT", 6); });
+    t.set(20106, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, LoginPlayerNotification::kChangeNamePhoto); });
+    t.set(20108, [](NetDispatcher&, const ReplyFrame& f) { postStatus(f, LoginPlayerNotification::kChangeFirstPet); });
+    t.set(20109, [](NetDispatcher&, const ReplyFrame&) { post(LoginPlayerNotification::kAuthenticateKick); });
+    t.set(20111, [](NetDispatcher&, const ReplyFrame& f) { postCopy(f, LoginPlayerNotification::kHttpRegister, 4); });
+    t.set(21104, [](NetDispatcher&, const ReplyFrame& f) { postCopy(f, LoginPlayerNotification::kServerResult, 6); });
 }
 
 // ---------------------------------------------------------------- requests

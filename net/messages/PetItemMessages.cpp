@@ -8,7 +8,9 @@
 #include "data/Saturate.h"
 #include "data/UserLocalData.h"
 #include "net/ResultObjects.h"
+#include "net/messages/FriendMailChatNotifications.h"
 #include "net/messages/MessageSupport.h"
+#include "net/messages/PetItemNotifications.h"
 #include "util/FormatText.h"
 
 using messages::post;
@@ -59,11 +61,11 @@ void addGainChatLine(const std::string& name, int count) {
     line.sender = dataDispatcher.GetStringData(kChatSenderText);
     line.text = FormatText(dataDispatcher.GetStringData(kChatLineFormat), name, count);
     userLocalData.chatQueue.addChat(line);
-    post("NOTIFICATIONPROTOCOLNEWCHAT", 1);
+    post(FriendMailChatNotification::kProtocolNewChat, 1);
 }
 
 void postItemAdded(int count, int id) {
-    postResultObject<ItemAddObject>("NOTIFICATIONQUEUEITEMADDED", [&](ItemAddObject& o) {
+    postResultObject<ItemAddObject>(PetItemNotification::kQueueItemAdded, [&](ItemAddObject& o) {
         o.count = count;
         o.id = id;
     });
@@ -89,9 +91,9 @@ void onPetCount(NetDispatcher& net, const ReplyFrame& frame) {
     int count = in.i16(2);
     int success = in.i16(4);
     if (!in.ok()) return messages::dropShort(frame);
-    if (net.petsExpected != 0 || success == 0) return post("NOTIFICATIONGETUSERPETSERROR");
+    if (net.petsExpected != 0 || success == 0) return post(PetItemNotification::kGetUserPetsError);
     net.petsExpected = messages::countOf(count);
-    if (net.petsExpected == 0) post("NOTIFICATIONGETUSERPETS");
+    if (net.petsExpected == 0) post(PetItemNotification::kGetUserPets);
 }
 
 void onPetRecord(NetDispatcher& net, const ReplyFrame& frame) {
@@ -99,14 +101,14 @@ void onPetRecord(NetDispatcher& net, const ReplyFrame& frame) {
     tagUserPet pet;
     if (!readPet(in, pet)) return messages::dropShort(frame);
     userLocalData.vUserPet.push_back(pet);
-    if (++net.petsReceived == net.petsExpected) post("NOTIFICATIONGETUSERPETS");
+    if (++net.petsReceived == net.petsExpected) post(PetItemNotification::kGetUserPets);
 }
 
 void onPetGained(NetDispatcher& net, const ReplyFrame& frame) {
     WireReader in = frame.reader();
     tagUserPet pet;
     if (!readPet(in, pet)) return messages::dropShort(frame);
-    postResultObject<ItemAddObject>("NOTIFICATIONQUEUEPETADDED", [&](ItemAddObject& o) {
+    postResultObject<ItemAddObject>(PetItemNotification::kQueuePetAdded, [&](ItemAddObject& o) {
         o.count = 1;
         o.id = pet.petId;
     });
@@ -123,7 +125,7 @@ void onPetRemoved(NetDispatcher&, const ReplyFrame& frame) {
     auto it = std::find_if(pets.begin(), pets.end(), [&](const tagUserPet& p) { return p.id == uid; });
     if (it == pets.end()) return;
     pets.erase(it);
-    post("NOTIFICATIONREMOVEPETRESULT");
+    post(PetItemNotification::kRemovePetResult);
 }
 
 void onPetChanged(NetDispatcher&, const ReplyFrame& frame) {
@@ -133,7 +135,7 @@ void onPetChanged(NetDispatcher&, const ReplyFrame& frame) {
     tagUserPet* owned = userLocalData.GetUserPetById(pet.id);
     if (!owned) return;
     *owned = pet;
-    post("NOTIFICATIONCHANGEUSERPET");
+    post(PetItemNotification::kChangeUserPet);
 }
 
 // ---- war seats
@@ -143,9 +145,9 @@ void onSeats(NetDispatcher&, const ReplyFrame& frame) {
     int success = in.i16(2);
     tagUserWarSeat seats;
     if (!in.ok() || !readSeats(frame, seats)) return messages::dropShort(frame);
-    if (success == 0) return post("NOTIFICATIONGETUSERWARSEATERROR");
+    if (success == 0) return post(PetItemNotification::kGetUserWarSeatError);
     userLocalData.warSeat = seats;
-    post("NOTIFICATIONGETUSERWARSEAT");
+    post(PetItemNotification::kGetUserWarSeat);
 }
 
 void onSeatsChanged(NetDispatcher&, const ReplyFrame& frame) {
@@ -175,7 +177,7 @@ void onItemList(NetDispatcher& net, const ReplyFrame& frame) {
     if (net.itemsReceived == total) {
         net.itemsReceived = 0;
         rebuildEquipment();
-        post("NOTIFICATIONGETUSERITEMRESULT");
+        post(PetItemNotification::kGetUserItemResult);
     }
 }
 
@@ -247,7 +249,7 @@ void onWorn(NetDispatcher&, const ReplyFrame& frame) {
     int petUid = in.i32(6);
     if (!in.ok()) return messages::dropShort(frame);
     setWearer(itemUid, petUid);
-    post("NOTIFICATIONGETUSERITEMWEARRESULT", itemUid);
+    post(PetItemNotification::kGetUserItemWearResult, itemUid);
 }
 
 void onTakenOff(NetDispatcher&, const ReplyFrame& frame) {
@@ -255,7 +257,7 @@ void onTakenOff(NetDispatcher&, const ReplyFrame& frame) {
     int itemUid = in.i32(2);
     if (!in.ok()) return messages::dropShort(frame);
     setWearer(itemUid, 0);
-    post("NOTIFICATIONGETUSERITEMOFFRESULT", itemUid);
+    post(PetItemNotification::kGetUserItemOffResult, itemUid);
 }
 
 void onUseResult(NetDispatcher& net, const ReplyFrame& frame) {
@@ -263,7 +265,7 @@ void onUseResult(NetDispatcher& net, const ReplyFrame& frame) {
     int16_t status = in.i16(6);
     if (!in.ok()) return messages::dropShort(frame);
     net.collectGains = 0;
-    post("NOTIFICATIONUSEITEMRESULT", status);
+    post(PetItemNotification::kUseItemResult, status);
 }
 
 // Copies n ids (clamped to the array) into a zero-filled array of max slots at off.
@@ -282,7 +284,8 @@ void registerPetItemMessages(NetDispatcher& net) {
     t.set(20123, onPetGained);
     t.set(20124, onPetRemoved);
     t.set(20125, onPetChanged);
-    t.set(20127, [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 2, "NOTIFICATIONFUSEUSERPETRESULT"); });
+    t.set(20127,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 2, PetItemNotification::kFuseUserPetResult); });
     t.set(20141, onSeats);
     t.set(20143, onSeatsChanged);
     t.set(20181, onItemList);
@@ -292,9 +295,11 @@ void registerPetItemMessages(NetDispatcher& net) {
     t.set(20187, onWorn);
     t.set(20188, onTakenOff);
     t.set(20189, onTakenOff);
-    t.set(20191, [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 2, "NOTIFICATIONITEMSTRENGTHENRESULT"); });
+    t.set(20191,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 2, PetItemNotification::kItemStrengthenResult); });
     t.set(20192, onUseResult);
-    t.set(20194, [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 6, "NOTIFICATIONUSERITEMSELLRESULT"); });
+    t.set(20194,
+          [](NetDispatcher&, const ReplyFrame& f) { postStatusAt(f, 6, PetItemNotification::kUserItemSellResult); });
     net.addResetHook([&net] {
         net.petsExpected = 0;
         net.petsReceived = 0;

@@ -9,6 +9,7 @@
 #include "data/UserLocalData.h"
 #include "net/messages/EventMessageSupport.h"
 #include "net/messages/MessageSupport.h"
+#include "net/messages/RechargeNoticeSignNotifications.h"
 #include "util/FormatText.h"
 
 using messages::post;
@@ -22,11 +23,6 @@ constexpr size_t kGiftCodeWidth = 9;
 constexpr int kContinuousTitleText = 18037, kContinuousLabelText = 18038;
 constexpr size_t kContinuousChecked = 5;   // days whose taken flags the sign-in state holds
 
-constexpr const char* kRechargeDone = "NotificationRechargeBaseInfoResult";
-constexpr const char* kNoticesDone = "NotificationResponseNoticeResult";
-constexpr const char* kRollingDone = "NotificationResponseRollingNoticeResult";
-constexpr const char* kContinuousDone = "NotificationResponseDailyContinusResult";
-
 // ---- recharge tiers
 
 void onRechargeCount(NetDispatcher& net, const ReplyFrame& frame) {
@@ -34,7 +30,7 @@ void onRechargeCount(NetDispatcher& net, const ReplyFrame& frame) {
     int count = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
     net.rechargeExpected = messages::countOf(count);
-    if (net.rechargeExpected == 0) post(kRechargeDone);
+    if (net.rechargeExpected == 0) post(RechargeNoticeSignNotification::kRechargeBaseInfoResult);
 }
 
 void onRechargeTier(NetDispatcher& net, const ReplyFrame& frame) {
@@ -54,7 +50,8 @@ void onRechargeTier(NetDispatcher& net, const ReplyFrame& frame) {
     auto& tiers = userLocalData.vUserRechargeInfo;
     tiers.push_back(tier);
     net.rechargeRefresh = 1;
-    if (static_cast<int>(tiers.size()) == net.rechargeExpected) post(kRechargeDone);
+    if (static_cast<int>(tiers.size()) == net.rechargeExpected)
+        post(RechargeNoticeSignNotification::kRechargeBaseInfoResult);
 }
 
 // ---- notices
@@ -64,7 +61,7 @@ void onNoticeCount(NetDispatcher& net, const ReplyFrame& frame) {
     int count = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
     net.noticesExpected = messages::countOf(count);
-    if (net.noticesExpected == 0) post(kNoticesDone);
+    if (net.noticesExpected == 0) post(RechargeNoticeSignNotification::kResponseNoticeResult);
 }
 
 void onNotice(NetDispatcher& net, const ReplyFrame& frame) {
@@ -76,12 +73,13 @@ void onNotice(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     auto& notices = userLocalData.vNoticeReceive;
     notices.push_back(notice);
-    if (static_cast<int>(notices.size()) == net.noticesExpected) post(kNoticesDone, notice.value);
+    if (static_cast<int>(notices.size()) == net.noticesExpected)
+        post(RechargeNoticeSignNotification::kResponseNoticeResult, notice.value);
 }
 
 void onGiftCode(NetDispatcher&, const ReplyFrame& frame) {
     if (!frame.reader().has(0, 4)) return messages::dropShort(frame);
-    events::postPayload(frame, "NotificationResponseCDKResult");
+    events::postPayload(frame, RechargeNoticeSignNotification::kResponseCdkResult);
 }
 
 // ---- rolling notices
@@ -92,7 +90,7 @@ void onRollingCount(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     net.rollingExpected = messages::countOf(count);
     userLocalData.vRollingNoticeRcvList.clear();
-    if (net.rollingExpected == 0) post(kRollingDone);
+    if (net.rollingExpected == 0) post(RechargeNoticeSignNotification::kResponseRollingNoticeResult);
 }
 
 void onRollingNotice(NetDispatcher& net, const ReplyFrame& frame) {
@@ -106,7 +104,7 @@ void onRollingNotice(NetDispatcher& net, const ReplyFrame& frame) {
     list.push_back(notice);
     if (static_cast<int>(list.size()) != net.rollingExpected) return;
     for (size_t i = 0; i < list.size(); ++i) list[i].index = static_cast<int16_t>(i);
-    post(kRollingDone, notice.noticeId);
+    post(RechargeNoticeSignNotification::kResponseRollingNoticeResult, notice.noticeId);
 }
 
 // ---- daily sign-in
@@ -125,7 +123,7 @@ void onSignInState(NetDispatcher&, const ReplyFrame& frame) {
     u.signInCount = count;
     u.signInValue2 = value2;
     u.continuousDay = 0;
-    events::postPayload(frame, "NotificationResponseDailySigninResult");
+    events::postPayload(frame, RechargeNoticeSignNotification::kResponseDailySignInResult);
 }
 
 void onSignedIn(NetDispatcher&, const ReplyFrame& frame) {
@@ -137,7 +135,7 @@ void onSignedIn(NetDispatcher&, const ReplyFrame& frame) {
         if (u.signInToday >= 1 && u.signInToday <= 31) u.signInState[u.signInToday - 1] = 1;
         if (u.signInCount < 255) ++u.signInCount;
     }
-    events::postPayload(frame, "NotificationResponseTodaySigninResult");
+    events::postPayload(frame, RechargeNoticeSignNotification::kResponseTodaySignInResult);
 }
 
 // ---- continuous-login rewards
@@ -148,7 +146,7 @@ void onContinuousCount(NetDispatcher& net, const ReplyFrame& frame) {
     if (!in.ok()) return messages::dropShort(frame);
     net.continuousExpected = messages::countOf(count);
     userLocalData.vDailyContinuousReward.clear();
-    if (net.continuousExpected == 0) post(kContinuousDone);
+    if (net.continuousExpected == 0) post(RechargeNoticeSignNotification::kResponseDailyContinuousResult);
 }
 
 void onContinuousDay(NetDispatcher& net, const ReplyFrame& frame) {
@@ -172,7 +170,8 @@ void onContinuousDay(NetDispatcher& net, const ReplyFrame& frame) {
             break;
         }
     }
-    if (static_cast<int>(list.size()) == net.continuousExpected) events::postPayload(frame, kContinuousDone);
+    if (static_cast<int>(list.size()) == net.continuousExpected)
+        events::postPayload(frame, RechargeNoticeSignNotification::kResponseDailyContinuousResult);
 }
 
 void onContinuousTaken(NetDispatcher&, const ReplyFrame& frame) {
@@ -190,7 +189,7 @@ void onContinuousTaken(NetDispatcher&, const ReplyFrame& frame) {
             }
         }
     }
-    events::postPayload(frame, "NotificationResponseDailyContinusRewardResult");
+    events::postPayload(frame, RechargeNoticeSignNotification::kResponseDailyContinuousRewardResult);
 }
 
 int sendBareLocked(NetDispatcher& net, int type) {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/DataNotifications.h"
 #include "data/UserLocalData.h"
 #include "net/ResultObjects.h"
 #include "net/messages/MessageSupport.h"
+#include "net/messages/TaskShopNotifications.h"
 
 using messages::post;
 
@@ -21,9 +23,6 @@ constexpr int kBuyArena = 20470, kTyro = 20480, kTomorrow = 20482;
 
 constexpr int16_t kDailyTaskClass = 3;
 constexpr int kMaxRemovedTasks = 5;
-
-constexpr const char* kTasksLoaded = "NOTIFICATIONUSERTASKRESULT";
-constexpr const char* kTaskFinished = "NOTIFICATIONTASKFINISHED";
 
 bool readTask(WireReader& in, tagUserTask& task) {
     task.taskId = in.i32(2);
@@ -48,7 +47,7 @@ void onTaskCount(NetDispatcher& net, const ReplyFrame& frame) {
     int32_t n = in.i32(2);
     if (!in.ok()) return messages::dropShort(frame);
     net.tasksExpected = messages::countOf(n);
-    if (net.tasksExpected == 0) post(kTasksLoaded);
+    if (net.tasksExpected == 0) post(TaskShopNotification::kUserTaskResult);
 }
 
 void onTask(NetDispatcher& net, const ReplyFrame& frame) {
@@ -56,7 +55,8 @@ void onTask(NetDispatcher& net, const ReplyFrame& frame) {
     tagUserTask task;
     if (!readTask(in, task)) return messages::dropShort(frame);
     addTask(task);
-    if (userLocalData.mapUserTask.size() == static_cast<size_t>(net.tasksExpected)) post(kTasksLoaded);
+    if (userLocalData.mapUserTask.size() == static_cast<size_t>(net.tasksExpected))
+        post(TaskShopNotification::kUserTaskResult);
 }
 
 void onTaskAdded(NetDispatcher& net, const ReplyFrame& frame) {
@@ -65,7 +65,7 @@ void onTaskAdded(NetDispatcher& net, const ReplyFrame& frame) {
     if (!readTask(in, task)) return messages::dropShort(frame);
     tagUserTask& stored = addTask(task);
     net.CheckSingleTask(&stored);
-    post("NOTIFICATIONADDUSERTASK");
+    post(TaskShopNotification::kAddUserTask);
 }
 
 void onTaskChanged(NetDispatcher&, const ReplyFrame& frame) {
@@ -79,7 +79,8 @@ void onTaskChanged(NetDispatcher&, const ReplyFrame& frame) {
     t.target = task.target;
     t.progress = task.progress;
     t.expireTime = task.expireTime;
-    if (static_cast<uint32_t>(t.progress) >= static_cast<uint32_t>(t.target)) post(kTaskFinished, t.taskId);
+    if (static_cast<uint32_t>(t.progress) >= static_cast<uint32_t>(t.target))
+        post(DataNotification::kTaskFinished, t.taskId);
 }
 
 void onDailyTasksRemoved(NetDispatcher&, const ReplyFrame& frame) {
@@ -96,7 +97,7 @@ void onDailyTasksRemoved(NetDispatcher&, const ReplyFrame& frame) {
         if (it->second.taskClass == kDailyTaskClass) --userLocalData.dailyTaskOwned;
         tasks.erase(it);
     }
-    post("NOTIFICATIONREMOVEDAYTASK");
+    post(TaskShopNotification::kRemoveDayTask);
 }
 
 void onTaskCommitted(NetDispatcher&, const ReplyFrame& frame) {
@@ -105,7 +106,7 @@ void onTaskCommitted(NetDispatcher&, const ReplyFrame& frame) {
     int32_t taskId = in.i32(4);
     if (!in.ok()) return messages::dropShort(frame);
     if (result == 0) userLocalData.mapUserTask.erase(static_cast<unsigned>(taskId));
-    postResultObject<TaskResult>("NOTIFICATIONCOMMITTASKRESULT", [&](TaskResult& r) {
+    postResultObject<TaskResult>(TaskShopNotification::kCommitTaskResult, [&](TaskResult& r) {
         r.setTaskId(taskId);
         r.setResult(result);
     });
@@ -118,7 +119,7 @@ void onShopCount(NetDispatcher& net, const ReplyFrame& frame) {
     int16_t n = in.i16(2);
     if (!in.ok()) return messages::dropShort(frame);
     net.shopsExpected = messages::countOf(n);
-    if (net.shopsExpected == 0) post("NOTIFICATIONSHOPCOMMONRESULT");
+    if (net.shopsExpected == 0) post(TaskShopNotification::kShopCommonResult);
 }
 
 bool readShop(WireReader& in, tagUserShopData& shop) {
@@ -143,7 +144,7 @@ void onShop(NetDispatcher& net, const ReplyFrame& frame) {
     const size_t expected = static_cast<size_t>(net.shopsExpected);
     if (shops.size() == expected) shops.clear();   // the first record of a new series
     shops[static_cast<unsigned>(shop.shopType)] = shop;
-    if (shops.size() == expected || net.shopsExpected == 1) post("NOTIFICATIONSHOPDATARESULT");
+    if (shops.size() == expected || net.shopsExpected == 1) post(TaskShopNotification::kShopDataResult);
 }
 
 // ---- answers that carry only a status
@@ -154,17 +155,17 @@ struct StatusReply {
     const char* notification;
 };
 constexpr StatusReply kStatusReplies[] = {
-    {20361, 6, "NOTIFICATIONBUYITEMRESULT"},
-    {20401, 6, "NOTIFICATIONSTARLEVELRESULT"},
-    {20441, 2, "NOTIFICATIONGUIDESETSTEPRESULT"},
-    {20443, 2, "NOTIFICATIONGUIDEGETPETRESULT"},
-    {20463, 6, "NOTIFICATIONBUYGIFTPACKRESULT"},
-    {20465, 2, "NOTIFICATIONPAYAWARDRESULT"},
-    {20467, 2, "NOTIFICATIONBUYVITALITYRESULT"},
-    {20469, 2, "NOTIFICATIONBUYKNAPSACKRESULT"},
-    {20471, 2, "NOTIFICATIONBUYARENARESULT"},
-    {20481, 2, "NOTIFICATIONTYROGETRESULT"},
-    {20483, 2, "NOTIFICATIONTOMORROWRESULT"},
+    {20361, 6, TaskShopNotification::kBuyItemResult},
+    {20401, 6, TaskShopNotification::kStarLevelResult},
+    {20441, 2, TaskShopNotification::kGuideSetStepResult},
+    {20443, 2, TaskShopNotification::kGuideGetPetResult},
+    {20463, 6, TaskShopNotification::kBuyGiftPackResult},
+    {20465, 2, TaskShopNotification::kPayAwardResult},
+    {20467, 2, TaskShopNotification::kBuyVitalityResult},
+    {20469, 2, TaskShopNotification::kBuyKnapsackResult},
+    {20471, 2, TaskShopNotification::kBuyArenaResult},
+    {20481, 2, TaskShopNotification::kTyroGetResult},
+    {20483, 2, TaskShopNotification::kTomorrowResult},
 };
 
 void onSynthesis(NetDispatcher&, const ReplyFrame& frame) {
@@ -172,7 +173,7 @@ void onSynthesis(NetDispatcher&, const ReplyFrame& frame) {
     int32_t value = in.i32(2);
     int16_t result = in.i16(6);
     if (!in.ok()) return messages::dropShort(frame);
-    postResultObject<SynthesisResult>("NOTIFICATIONSYNTHESISRESULT", [&](SynthesisResult& r) {
+    postResultObject<SynthesisResult>(TaskShopNotification::kSynthesisResult, [&](SynthesisResult& r) {
         r.value = value;
         r.result = result;
     });
@@ -184,7 +185,7 @@ void onExchange(NetDispatcher&, const ReplyFrame& frame) {
     int16_t second = in.i16(6);
     int16_t result = in.i16(8);
     if (!in.ok()) return messages::dropShort(frame);
-    postResultObject<ExchangeResult>("NOTIFICATIONEXCHANGERESULT", [&](ExchangeResult& r) {
+    postResultObject<ExchangeResult>(TaskShopNotification::kExchangeResult, [&](ExchangeResult& r) {
         r.firstValue = first;
         r.secondValue = second;
         r.result = result;

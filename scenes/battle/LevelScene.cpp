@@ -13,13 +13,7 @@ engine::Scene* LevelScene::scene(int bigMapId, int group, int difficulty) {
 }
 
 LevelScene* LevelScene::create(int bigMapId, int group, int difficulty) {
-    auto* layer = new LevelScene();
-    if (layer->init(bigMapId, group, difficulty)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWith<LevelScene>(bigMapId, group, difficulty);
 }
 
 bool LevelScene::init(int bigMapId, int group, int difficulty) {

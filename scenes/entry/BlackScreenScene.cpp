@@ -35,13 +35,8 @@ engine::Scene* BlackScreenScene::scene(std::string target, LoadList& list, int c
 }
 
 BlackScreenScene* BlackScreenScene::Create(std::string target, LoadList& list, int chapterId) {
-    auto* layer = new BlackScreenScene();
-    if (layer->initWithLoadlist(std::move(target), list, chapterId)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWithInit<BlackScreenScene>(
+        [&](BlackScreenScene* layer) { return layer->initWithLoadlist(std::move(target), list, chapterId); });
 }
 
 bool BlackScreenScene::initWithLoadlist(std::string target, LoadList& list, int chapterId) {

@@ -1,34 +1,42 @@
 #include "scenes/entry/ChangeAccount.h"
 
-#include "app/ResourcePaths.h"
 #include "data/UserLocalData.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "engine/Sprite.h"
 #include "scenes/entry/ChangeServer.h"
 #include "scenes/entry/LoginLayer.h"
 #include "ui/KitParts.h"
-#include "ui/StretchButton.h"
+#include "ui/WindowLayout.h"
 #include "util/GlobalEntity.h"
+#include "util/ResourcePaths.h"
 #include "util/TextureManager2.h"
 
 using engine::Size;
 using engine::Vec2;
 
 namespace {
-constexpr const char* kFont = "DroidSansFallback1.ttf";
-const Size kOuter(720, 545);
+using kit::LayoutRow;
 
-struct CaptionSpec {
-    const res::Path& picture;
-    float y;
+constexpr const char* kFont = "DroidSansFallback1.ttf";
+constexpr Size kOuter(720, 545);
+constexpr float kCurrentY = 418, kNewAccountY = 303, kPasswordY = 188;
+
+// On the titled frame; the index of a row is the index of its node.
+enum Row { kCurrentFrameRow = 3, kAccountFrameRow, kPasswordFrameRow };
+constexpr LayoutRow kRows[] = {
+    LayoutRow::picture(res::ui2_character_chrCurAccount_png, {236, kCurrentY}).anchor(1, 0.5f),
+    LayoutRow::picture(res::ui2_character_chrNewAccount_png, {236, kNewAccountY}).anchor(1, 0.5f),
+    LayoutRow::picture(res::ui2_character_chrPassword_png, {236, kPasswordY}).anchor(1, 0.5f),
+    LayoutRow::picture(res::ui2_general_GNoInputChrFrame_png, {100, kCurrentY}).from(0.5f, 0),
+    LayoutRow::picture(res::ui2_general_GInputChrFrame_png, {110.5f, kNewAccountY}).from(0.5f, 0),
+    LayoutRow::picture(res::ui2_general_GInputChrFrame_png, {110.5f, kPasswordY}).from(0.5f, 0),
+    LayoutRow::button(res::ui2_general_btnGExecute_png, {0, 46}, ChangeAccount::kConfirm)
+        .from(0.5f, 0).anchor(0.5f, 0).caption(res::ui2_character_chrOK_png).z(2),
+    LayoutRow::button(res::ui2_general_btnClose_png, {-6, -6}, ChangeAccount::kClose)
+        .from(1, 1).anchor(0.5f, 0.5f).z(2),
+    LayoutRow::button(res::ui2_general_btnGExecute2_png, {25, 36}, ChangeAccount::kRegister)
+        .anchor(0, 0).caption(res::ui2_character_chrRegisterAccount_png, 15).z(2),
 };
-const CaptionSpec kCaptions[] = {
-    {res::ui2_character_chrCurAccount_png, 418},
-    {res::ui2_character_chrNewAccount_png, 303},
-    {res::ui2_character_chrPassword_png, 188},
-};
-constexpr float kNewAccountY = 303, kPasswordY = 188;
 
 bool inside(const engine::Node* n, const Vec2& world) {
     return n && n->getParent() && n->boundingBox().containsPoint(n->getParent()->convertToNodeSpace(world));
@@ -43,7 +51,7 @@ bool ChangeAccount::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
     const Size win = engine::Director::instance().getWinSize();
     setContentSize(win);
-    const float w = kOuter.width, h = kOuter.height;
+    const float w = kOuter.width;
 
     engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
     shade->setAnchorPoint(Vec2(0, 0));
@@ -57,26 +65,13 @@ bool ChangeAccount::init() {
     outer->setPosition(win.width / 2, win.height / 2);
     addChild(outer);
 
-    for (const auto& c : kCaptions) {
-        engine::Sprite* s = kit::picture(c.picture);
-        s->setAnchorPoint(Vec2(1, 0.5f));
-        s->setPosition(236, c.y);
-        outer->addChild(s);
-    }
-
-    engine::Sprite* current = kit::picture(res::ui2_general_GNoInputChrFrame_png);
-    current->setPosition(w / 2 + 100, 418);
-    outer->addChild(current);
+    const std::vector<engine::Node*> nodes = kit::buildLayout(outer, kRows, this);
+    engine::Node* current = nodes[kCurrentFrameRow];
     engine::Label* saved = engine::Label::create(userLocalData.savedAccount, kFont, 40);
     saved->setPosition(current->getContentSize().width / 2, current->getContentSize().height / 2);
     current->addChild(saved);
-
-    accountFrame_ = kit::picture(res::ui2_general_GInputChrFrame_png);
-    accountFrame_->setPosition(w / 2 + 110.5f, kNewAccountY);
-    outer->addChild(accountFrame_);
-    passwordFrame_ = kit::picture(res::ui2_general_GInputChrFrame_png);
-    passwordFrame_->setPosition(w / 2 + 110.5f, kPasswordY);
-    outer->addChild(passwordFrame_);
+    accountFrame_ = nodes[kAccountFrameRow];
+    passwordFrame_ = nodes[kPasswordFrameRow];
     auto makeBox = [&](float y, bool masked) {
         engine::EditBox* box = engine::EditBox::create(Size(320, 77));
         box->setFont(kFont, 35);
@@ -90,33 +85,6 @@ bool ChangeAccount::init() {
     };
     accountBox_ = makeBox(kNewAccountY, false);
     passwordBox_ = makeBox(kPasswordY, true);
-
-    struct ButtonSpec {
-        Tag tag;
-        const res::Path& background;
-        const res::Path& caption;
-        Vec2 anchor, position;
-        float captionRise;
-    };
-    const ButtonSpec buttons[] = {
-        {kConfirm, res::ui2_general_btnGExecute_png, res::ui2_character_chrOK_png, Vec2(0.5f, 0), Vec2(w / 2, 46), 0},
-        {kClose, res::ui2_general_btnClose_png, res::ui2_general_btnClose_png, Vec2(0.5f, 0.5f), Vec2(w - 6, h - 6), 0},
-        {kRegister, res::ui2_general_btnGExecute2_png, res::ui2_character_chrRegisterAccount_png, Vec2(0, 0),
-         Vec2(25, 36), 15},
-    };
-    for (const auto& b : buttons) {
-        StretchButton* button = StretchButton::create();
-        button->initWithBackground(b.background, b.background, b.tag);
-        if (b.tag != kClose) {
-            engine::Sprite* caption = kit::picture(b.caption);
-            button->AddBackgroundCenter(caption);
-            caption->setPositionY(caption->getPositionY() + b.captionRise);
-        }
-        button->setAnchorPoint(b.anchor);
-        button->setPosition(b.position);
-        button->SetDelegate(this);
-        outer->addChild(button, 2);
-    }
     return true;
 }
 

@@ -2,25 +2,36 @@
 
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/UserLocalData.h"
 #include "engine/Director.h"
-#include "engine/Sprite.h"
 #include "net/HttpClient.h"
+#include "scenes/entry/EntryNotifications.h"
 #include "scenes/entry/LoadScene.h"
 #include "scenes/entry/ServerListItem.h"
 #include "ui/KitParts.h"
-#include "ui/StretchButton.h"
+#include "ui/WindowLayout.h"
+#include "util/ResourcePaths.h"
 #include "util/TextureManager2.h"
 
 using engine::Size;
 using engine::Vec2;
 
 namespace {
-constexpr const char* kNotifyCloseServerUi = "NOTIFICATIONCLOSESERVERUI";
+using kit::LayoutRow;
+
 constexpr const char* kFont = "DroidSansFallback1.ttf";
 constexpr float kFadeSeconds = 0.5f;
 const Size kOuter(1000, 587);
+
+// On the titled frame; the index of a row is the index of its node.
+enum Row { kCurrentServerRow = 1 };
+constexpr LayoutRow kRows[] = {
+    LayoutRow::picture(res::ui2_character_chrCurServer_png, {-200, -115}).from(0.5f, 1),
+    LayoutRow::picture(res::ui2_BindingEmail_accountTextShow_png, {120, -115}).from(0.5f, 1),
+    LayoutRow::button(res::ui2_general_btnClose_png, {-6, -6}, ChangeServer::kClose).from(1, 1).z(2),
+    LayoutRow::button(res::ui2_general_btnGExecute_png, {0, 30}, ChangeServer::kConfirm)
+        .from(0.5f, 0).anchor(0.5f, 0).caption(res::ui2_character_chrOK_png).z(2),
+};
 }  // namespace
 
 ChangeServer* ChangeServer::createWithWhere(int where) { return engine::createWith<ChangeServer>(where); }
@@ -42,14 +53,8 @@ bool ChangeServer::init(int where) {
     engine::Node* outer = kit::titledFrame(kOuter, Size(946, 483), res::ui2_character_chrChangeServer_png);
     outer->setPosition(centre);
     addChild(outer);
-    const float w = kOuter.width, h = kOuter.height;
 
-    engine::Sprite* caption = kit::picture(res::ui2_character_chrCurServer_png);
-    caption->setPosition(w / 2 - 200, h - 115);
-    outer->addChild(caption);
-    engine::Sprite* current = kit::picture(res::ui2_BindingEmail_accountTextShow_png);
-    current->setPosition(w / 2 + 120, h - 115);
-    outer->addChild(current);
+    engine::Node* current = kit::buildLayout(outer, kRows, this)[kCurrentServerRow];
     serverLabel_ = engine::Label::create(userLocalData.serverName, kFont, 40);
     serverLabel_->setPosition(current->getContentSize().width / 2, current->getContentSize().height / 2);
     current->addChild(serverLabel_);
@@ -65,19 +70,6 @@ bool ChangeServer::init(int where) {
     grid_->setPosition(25, 120);
     outer->addChild(grid_);
     grid_->ReloadData();
-
-    StretchButton* close = StretchButton::create();
-    close->initWithBackground(res::ui2_general_btnClose_png, res::ui2_general_btnClose_png, kClose);
-    close->setPosition(w - 6, h - 6);
-    close->SetDelegate(this);
-    outer->addChild(close, 2);
-    StretchButton* confirm = StretchButton::create();
-    confirm->initWithBackground(res::ui2_general_btnGExecute_png, res::ui2_general_btnGExecute_png, kConfirm);
-    confirm->AddBackgroundCenter(kit::picture(res::ui2_character_chrOK_png));
-    confirm->setAnchorPoint(Vec2(0.5f, 0));
-    confirm->setPosition(w / 2, 30);
-    confirm->SetDelegate(this);
-    outer->addChild(confirm, 2);
     return true;
 }
 
@@ -151,7 +143,7 @@ void ChangeServer::StrectButtonTouchEnded(int tag, engine::Node*) {
         break;
     case kClose:
         RemoveUI(true);
-        if (where_ == 1) engine::NotificationCenter::instance().post(kNotifyCloseServerUi);
+        if (where_ == 1) engine::NotificationCenter::instance().post(EntryNotification::kCloseServerUi);
         break;
     default: break;
     }

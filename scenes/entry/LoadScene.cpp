@@ -1,35 +1,46 @@
 #include "scenes/entry/LoadScene.h"
 
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
+#include "data/FileOp.h"
 #include "data/SceneResourceLists.h"
 #include "data/UserLocalData.h"
-#include "engine/ArmatureDataManager.h"
 #include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Transition.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
 #include "net/NetDispatcher.h"
+#include "net/NetNotifications.h"
+#include "net/WireReader.h"
+#include "net/messages/ActivityNotifications.h"
+#include "net/messages/ArenaSummonRankNotifications.h"
+#include "net/messages/BattleChapterNotifications.h"
+#include "net/messages/FriendMailChatNotifications.h"
+#include "net/messages/LoginPlayerNotifications.h"
+#include "net/messages/PetItemNotifications.h"
+#include "net/messages/RechargeNoticeSignNotifications.h"
+#include "net/messages/TaskShopNotifications.h"
 #include "scenes/battle/LevelScene.h"
 #include "scenes/battle/WarScene.h"
 #include "scenes/entry/JumpLanguage.h"
 #include "scenes/entry/LoginScene.h"
 #include "scenes/entry/SelectHeadProtrait.h"
 #include "scenes/entry/SelectPet.h"
-#include "scenes/town/FileOp.h"
 #include "scenes/town/PrimaryCity.h"
+#include "ui/KitNotifications.h"
 #include "ui/KitParts.h"
 #include "ui/MessageLayer.h"
+#include "util/LoadNotifications.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
+#include "util/ResourcePaths.h"
 #include "util/TextureManager2.h"
 
 using engine::Director;
@@ -52,43 +63,36 @@ struct ListStep {
     const char* complete;
 };
 constexpr ListStep kLists[] = {
-    {&NetDispatcher::GetUserPetData, "NOTIFICATIONGETUSERPETS"},
-    {&NetDispatcher::GetUserWarSeat, "NOTIFICATIONGETUSERWARSEAT"},
-    {&NetDispatcher::GetUserItemData, "NOTIFICATIONGETUSERITEMRESULT"},
-    {&NetDispatcher::GetChapterInfo, "NOTIFICATIONPROTOCOLGETCHAPTERSRESULT"},
-    {&NetDispatcher::GetRequestFriendInfo, "NOTIFICATIONPROTOCOLLOADFRIENDSREQUESTRESULT"},
-    {&NetDispatcher::GetMail, "NOTIFICATIONPROTOCOLLOADMAILRESULT"},
-    {&NetDispatcher::getAllActivitySwitchInfo, "NotificationLoadSwitchInfoResult"},
-    {&NetDispatcher::GetSysMail, "NOTIFICATIONPROTOCOLLOADSYSTEMMAILRESULT"},
-    {&NetDispatcher::GetTaskInfo, "NOTIFICATIONUSERTASKRESULT"},
-    {&NetDispatcher::GetUserActivityAwardInfo, "NOTIFICATIONGETUSERACTIVITYRESULT"},
-    {&NetDispatcher::GetLuckyCatInfo, "NOTIFICATIONGETUSERLUCKYCATFINISH"},
-    {&NetDispatcher::getUserIllustrator, "NOTIFICATIONUSERILLUSTRATORRESULT"},
-    {&NetDispatcher::GetFriendInfo, "NOTIFICATIONPROTOCOLGETFRIENDSRESULT"},
-    {&NetDispatcher::getRechargeInfoList, "NotificationRechargeBaseInfoResult"},
-    {&NetDispatcher::getNoticeInfo, "NotificationResponseNoticeResult"},
-    {&NetDispatcher::GetPetFoodInfo, "NotificationResponsePetFoodResult"},
-    {&NetDispatcher::getActivityAtaSaleSSSPetInfo, "NotificationLoadSaleSSSPetResult"},
-    {&NetDispatcher::getActiveSeverLoginInfo, "NotificationGetSeverLoginDataResult"},
-    {&NetDispatcher::getRollingNoticeInfo, "NotificationResponseRollingNoticeResult"},
-    {&NetDispatcher::getDailySigninBaseInfo, "NotificationResponseDailySigninResult"},
-    {&NetDispatcher::getDailyContinusBaseInfo, "NotificationResponseDailyContinusResult"},
+    {&NetDispatcher::GetUserPetData, PetItemNotification::kGetUserPets},
+    {&NetDispatcher::GetUserWarSeat, PetItemNotification::kGetUserWarSeat},
+    {&NetDispatcher::GetUserItemData, PetItemNotification::kGetUserItemResult},
+    {&NetDispatcher::GetChapterInfo, BattleChapterNotification::kProtocolGetChaptersResult},
+    {&NetDispatcher::GetRequestFriendInfo, FriendMailChatNotification::kProtocolLoadFriendsRequestResult},
+    {&NetDispatcher::GetMail, FriendMailChatNotification::kProtocolLoadMailResult},
+    {&NetDispatcher::getAllActivitySwitchInfo, ActivityNotification::kLoadSwitchInfoResult},
+    {&NetDispatcher::GetSysMail, FriendMailChatNotification::kProtocolLoadSystemMailResult},
+    {&NetDispatcher::GetTaskInfo, TaskShopNotification::kUserTaskResult},
+    {&NetDispatcher::GetUserActivityAwardInfo, ActivityNotification::kGetUserActivityResult},
+    {&NetDispatcher::GetLuckyCatInfo, ArenaSummonRankNotification::kGetUserLuckyCatFinish},
+    {&NetDispatcher::getUserIllustrator, ArenaSummonRankNotification::kUserIllustratorResult},
+    {&NetDispatcher::GetFriendInfo, FriendMailChatNotification::kProtocolGetFriendsResult},
+    {&NetDispatcher::getRechargeInfoList, RechargeNoticeSignNotification::kRechargeBaseInfoResult},
+    {&NetDispatcher::getNoticeInfo, RechargeNoticeSignNotification::kResponseNoticeResult},
+    {&NetDispatcher::GetPetFoodInfo, ActivityNotification::kResponsePetFoodResult},
+    {&NetDispatcher::getActivityAtaSaleSSSPetInfo, ActivityNotification::kLoadSaleSssPetResult},
+    {&NetDispatcher::getActiveSeverLoginInfo, ActivityNotification::kGetServerLoginDataResult},
+    {&NetDispatcher::getRollingNoticeInfo, RechargeNoticeSignNotification::kResponseRollingNoticeResult},
+    {&NetDispatcher::getDailySigninBaseInfo, RechargeNoticeSignNotification::kResponseDailySignInResult},
+    {&NetDispatcher::getDailyContinusBaseInfo, RechargeNoticeSignNotification::kResponseDailyContinuousResult},
 };
 constexpr size_t kListCount = sizeof kLists / sizeof kLists[0];
 
-const char* const kConnecting = "NOTIFICATIONCONNECTING";
-const char* const kConnected = "NOTIFICATIONCONNECTED";
-const char* const kAuthPass = "NOTIFICATIONAUTHENTICATEPASS";
-const char* const kAuthNoPass = "NOTIFICATIONAUTHENTICATENOPASS";
-const char* const kBigChapterTimes = "NOTIFICATIONPROTOCOLBIGCHAPTERALLCHANGLETIME";
-const char* const kSummonConfig = "NOTIFICATIONPETCALLCONFIGRESULT";
-const char* const kProgress = "event_update";
 // Error replies of the chain's lists: the chain cannot go on.
 const char* const kChainErrors[] = {
-    "NOTIFICATIONGETUSERPETSERROR",
-    "NOTIFICATIONGETUSERWARSEATERROR",
-    "NOTIFICATIONGETUSERITEMRESULTERROR",
-    "NOTIFICATIONPROTOCOLGETCHAPTERSEERROR",
+    PetItemNotification::kGetUserPetsError,
+    PetItemNotification::kGetUserWarSeatError,
+    PetItemNotification::kGetUserItemResultError,
+    BattleChapterNotification::kProtocolGetChaptersError,
 };
 
 // The hub's pictures, sheets and building armatures.
@@ -129,13 +133,7 @@ engine::Scene* LoadScene::scene(int jumpChapterId, bool logined) {
 }
 
 LoadScene* LoadScene::Create(bool logined, int jumpChapterId) {
-    auto* layer = new LoadScene();
-    if (layer->init(logined, jumpChapterId)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createWith<LoadScene>(logined, jumpChapterId);
 }
 
 bool LoadScene::init(bool logined, int jumpChapterId) {
@@ -224,7 +222,7 @@ bool LoadScene::init(bool logined, int jumpChapterId) {
 
 void LoadScene::onEnter() {
     BaseLayer::onEnter();
-    NotificationCenter::instance().removeObserver(this, "NOTIFICATIONSHOWGUIDE");
+    NotificationCenter::instance().removeObserver(this, KitNotification::kShowGuide);
     Director::instance().scheduler().schedule(
         endWatcher(), kQueueKey, [](float dt) { MTNotificationQueue::sharedInstance()->postNotifications(dt); },
         1.0f / 60, engine::kRepeatForever, 0, false);
@@ -237,15 +235,15 @@ void LoadScene::observeChain() {
         std::string n(name);
         nc.addObserver(this, n, [this, n](const Payload& p) { onChainNotification(n, p); });
     };
-    watch(kConnecting);
-    watch(kConnected);
-    watch(kAuthPass);
-    watch(kAuthNoPass);
+    watch(NetNotification::kConnecting);
+    watch(NetNotification::kConnected);
+    watch(LoginPlayerNotification::kAuthenticatePass);
+    watch(LoginPlayerNotification::kAuthenticateNoPass);
     for (const ListStep& step : kLists) watch(step.complete);
-    watch(kBigChapterTimes);
-    watch(kSummonConfig);
+    watch(BattleChapterNotification::kProtocolBigChapterAllChangeTime);
+    watch(ArenaSummonRankNotification::kPetCallConfigResult);
     for (const char* error : kChainErrors) watch(error);
-    nc.addObserver(this, kProgress, &LoadScene::updateCallBack);
+    nc.addObserver(this, LoadNotification::kProgress, &LoadScene::updateCallBack);
     // The base layer keeps "NOTIFICATIONCANTOUCH" for this object; the end of each reply is
     // watched under a second observer.
     nc.addObserver(endWatcher(), NetNotification::kCanTouch, [this](const Payload& p) { onEndOfReply(p); });
@@ -306,18 +304,18 @@ void LoadScene::countRequest(int sent) {
 
 void LoadScene::onChainNotification(const std::string& name, const Payload& p) {
     if (isLeaving() || isKicked()) return;   // the chain has ended with the session
-    if (name == kConnecting) {
+    if (name == NetNotification::kConnecting) {
         target_ = 2;
-    } else if (name == kConnected) {
+    } else if (name == NetNotification::kConnected) {
         target_ = 5;
         if (phase_ == Phase::Connecting) sendAuthentication();
-    } else if (name == kAuthPass) {
+    } else if (name == LoginPlayerNotification::kAuthenticatePass) {
         if (phase_ == Phase::Authenticating) afterAuthentication();
-    } else if (name == kAuthNoPass) {
+    } else if (name == LoginPlayerNotification::kAuthenticateNoPass) {
         if (phase_ != Phase::Authenticating) return;
         phase_ = Phase::Failed;
         openBox(kAuthRefusedBoxTag, kAuthRefusedTextId);
-    } else if (name == kBigChapterTimes) {
+    } else if (name == BattleChapterNotification::kProtocolBigChapterAllChangeTime) {
         if (phase_ != Phase::BigChapters) return;
         ++bigChapterCounter_;
         if (bigChapterCounter_ < bigChapterIds_.size()) {
@@ -325,13 +323,12 @@ void LoadScene::onChainNotification(const std::string& name, const Payload& p) {
         } else {
             finishChain(true);
         }
-    } else if (name == kSummonConfig) {
+    } else if (name == ArenaSummonRankNotification::kPetCallConfigResult) {
         if (phase_ != Phase::SummonConfig) return;
-        // The two prices lie at payload offsets 2 and 6.
-        if (p.data() && p.size() >= 10) {
-            int32_t one = 0, ten = 0;
-            std::memcpy(&one, p.data() + 2, 4);
-            std::memcpy(&ten, p.data() + 6, 4);
+        // The two prices lie at payload offsets 2 and 6; a short payload leaves them as they were.
+        WireReader in(p.data(), p.size());
+        const int32_t one = in.i32(2), ten = in.i32(6);
+        if (in.ok()) {
             userLocalData.summonDiamondPrice = one;
             userLocalData.summonTenPrice = ten;
         }

@@ -2,19 +2,21 @@
 
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "net/NetDispatcher.h"
 #include "net/WireReader.h"
+#include "net/messages/LoginPlayerNotifications.h"
 #include "scenes/entry/ChangeAccount.h"
 #include "scenes/entry/ChangeServer.h"
+#include "scenes/entry/EntryNotifications.h"
 #include "scenes/entry/LoadScene.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
 #include "util/GlobalEntity.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 #include "util/TextureManager2.h"
 
@@ -22,8 +24,6 @@ using engine::Size;
 using engine::Vec2;
 
 namespace {
-constexpr const char* kNotifyRegister = "NOTIFICATIONHTTPREGISTER";
-constexpr const char* kNotifyInputFinish = "NOTIFICATIONACCOUNTINPUTFINISH";
 constexpr const char* kFont = "DroidSansFallback1.ttf";
 constexpr int kTextShortAccount = 9112;
 constexpr int kTextRefused = 902;
@@ -163,7 +163,7 @@ void LoginLayer::onEnter() {
     if (!isVisible() && child_)
         engine::Director::instance().touchDispatcher().removeDelegate(static_cast<engine::TargetedTouchDelegate*>(child_));
     auto& nc = engine::NotificationCenter::instance();
-    nc.addObserver(this, kNotifyRegister, &LoginLayer::onRegister);
+    nc.addObserver(this, LoginPlayerNotification::kHttpRegister, &LoginLayer::onRegister);
     nc.addObserver(this, kNotifyParseXmlError, &LoginLayer::onParseXmlError);
     nc.addObserver(this, kNotifyHttpGetServer, &LoginLayer::onGetServer);
     nc.addObserver(this, NetNotification::kDisconnect, &LoginLayer::onDisconnect);
@@ -225,8 +225,8 @@ void LoginLayer::registerAccount() {
 void LoginLayer::onRegister(const engine::Payload& p) {
     if (!registering_) return;   // not ours: another window's request, or a late answer
     registering_ = false;
-    int16_t result = 0;
-    if (p.data() && p.size() >= 4) result = int16_t(uint16_t(p.data()[2]) | uint16_t(p.data()[3]) << 8);
+    WireReader in(p.data(), p.size());
+    const int16_t result = in.i16(2);   // 0 from a reply too short to hold it
     if (result == 1) {
         netDispatcher.initData();
         engine::Director::instance().replaceSceneWithFade(LoadScene::scene(0, false), kFadeSeconds);
@@ -248,7 +248,8 @@ void LoginLayer::onParseXmlError(const engine::Payload&) { showWarning(dataDispa
 void LoginLayer::editBoxEditingDidEnd(engine::EditBox* box) {
     const int tag = box ? box->getTag() : 0;
     if (tag == kAccountBox || tag == kPasswordBox)
-        engine::NotificationCenter::instance().post(kNotifyInputFinish, engine::Payload::integer(tag));
+        engine::NotificationCenter::instance().post(EntryNotification::kAccountInputFinish,
+                                                    engine::Payload::integer(tag));
 }
 
 void LoginLayer::showWarning(const std::string& text) {

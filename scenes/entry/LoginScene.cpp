@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
@@ -11,7 +10,10 @@
 #include "engine/HostBridge.h"
 #include "engine/Layer.h"
 #include "net/NetDispatcher.h"
+#include "net/WireReader.h"
+#include "net/messages/LoginPlayerNotifications.h"
 #include "scenes/entry/ChangeServer.h"
+#include "scenes/entry/EntryNotifications.h"
 #include "scenes/entry/LoadScene.h"
 #include "scenes/entry/LoginLayer.h"
 #include "scenes/entry/NoticeWebLayer.h"
@@ -19,6 +21,7 @@
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 
 using engine::Size;
@@ -26,10 +29,6 @@ using engine::Vec2;
 
 namespace {
 constexpr const char* kDir = "ui2/login/";
-constexpr const char* kNotifyInputFinish = "NOTIFICATIONACCOUNTINPUTFINISH";
-constexpr const char* kNotifySdkLoginPass = "NOTIFICATIONSDKLOGINPASS";
-constexpr const char* kNotifyServerResult = "NOTIFICATIONSERVERRESULT";
-constexpr const char* kNotifyCloseServerUi = "NOTIFICATIONCLOSESERVERUI";
 constexpr const char* kIntroEvent = "loginover";
 constexpr const char* kTitleArmature = "loginAnimation";
 constexpr const char* kFlyArmature = "loginFly";
@@ -159,11 +158,11 @@ void LoginScene::onEnter() {
     BaseLayer::onEnter();
     SoundManager::PlayBackSound(res::music_Music_4_mp3, true);
     auto& nc = engine::NotificationCenter::instance();
-    nc.addObserver(this, kNotifyInputFinish, &LoginScene::inputFinish);
+    nc.addObserver(this, EntryNotification::kAccountInputFinish, &LoginScene::inputFinish);
     nc.addObserver(this, kNotifyHttpNetError, &LoginScene::onHttpError);
-    nc.addObserver(this, kNotifySdkLoginPass, &LoginScene::sdkloginpass);
-    nc.addObserver(this, kNotifyServerResult, &LoginScene::channle_server_result);
-    nc.addObserver(this, kNotifyCloseServerUi, &LoginScene::close_changeserver);
+    nc.addObserver(this, EntryNotification::kSdkLoginPass, &LoginScene::sdkloginpass);
+    nc.addObserver(this, LoginPlayerNotification::kServerResult, &LoginScene::channle_server_result);
+    nc.addObserver(this, EntryNotification::kCloseServerUi, &LoginScene::close_changeserver);
     schedule(&LoginScene::get_token, 0.1f);
 }
 
@@ -198,16 +197,15 @@ void LoginScene::StrectButtonTouchEnded(int tag, engine::Node*) {
 }
 
 void LoginScene::channle_server_result(const engine::Payload& p) {
-    if (p.size() < 6 || !p.data()) return;   // a reply too short to hold the state
-    int32_t state = 0;
-    const uint8_t* b = p.data() + 2;
-    state = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    WireReader in(p.data(), p.size());
+    const int32_t state = in.i32(2);
+    if (!in.ok()) return;   // a reply too short to hold the state
     if (state == 1) {
         http_.sendClose_ChannelServer_Value(this);   // the button stays grey until the notice shows
         return;
     }
     if (userLocalData.accountSwitchState == 2)
-        engine::NotificationCenter::instance().post(kNotifySdkLoginPass);
+        engine::NotificationCenter::instance().post(EntryNotification::kSdkLoginPass);
     else
         engine::HostBridge::instance().call("Sdk_Login");
     if (enterButton_) enterButton_->SetGray(false);
@@ -229,7 +227,7 @@ void LoginScene::get_token(float) {
     if (userLocalData.accountSwitchState == 2)
         netDispatcher.entergameinfo();
     else
-        engine::NotificationCenter::instance().post(kNotifySdkLoginPass);
+        engine::NotificationCenter::instance().post(EntryNotification::kSdkLoginPass);
 }
 
 void LoginScene::sdkloginpass(const engine::Payload&) {
@@ -267,7 +265,7 @@ void LoginScene::onHttpError(const engine::Payload&) {
                                        Vec2(win.width / 2, win.height / 2), engine::Color3B(255, 255, 255),
                                        Vec2(0.5f, 0.5f));
     if (enterButton_) enterButton_->SetGray(false);
-    engine::NotificationCenter::instance().post(kNotifyCloseServerUi);
+    engine::NotificationCenter::instance().post(EntryNotification::kCloseServerUi);
 }
 
 void LoginScene::inputFinish(const engine::Payload& p) {

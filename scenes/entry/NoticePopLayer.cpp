@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/ResourcePaths.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
@@ -14,6 +13,7 @@
 #include "scenes/entry/NoticeWebLayer.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
+#include "util/ResourcePaths.h"
 
 using engine::Size;
 using engine::Vec2;

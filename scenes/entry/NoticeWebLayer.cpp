@@ -1,13 +1,13 @@
 #include "scenes/entry/NoticeWebLayer.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Director.h"
 #include "engine/HostBridge.h"
-#include "net/HttpClient.h"
 #include "engine/Sprite.h"
-#include "ui/StretchButton.h"
+#include "net/HttpClient.h"
 #include "ui/KitParts.h"
 #include "ui/MessageLayer.h"
+#include "ui/WindowLayout.h"
+#include "util/ResourcePaths.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -75,6 +75,17 @@ void remove() {
 
 namespace noticeframe {
 
+namespace {
+using kit::LayoutRow;
+enum Row { kOuterFrameRow = 2 };   // the index of a row is the index of its node
+// On the panel, after its name plate: the close button and the two frames.
+constexpr LayoutRow kPanelRows[] = {
+    LayoutRow::button(res::ui2_general_btnClose_png, {1280 + 12, 960 + 10}, kCloseTag).anchor(1, 1).z(5),
+    LayoutRow::nineSlice(res::ui2_general_GColorBg_png, {640, 960 * 0.46f + 5}, {1214, 796}),
+    LayoutRow::nineSlice(res::ui2_general_GOuterFrame_png, {640, 960 * 0.46f + 5}, {1224, 806}),
+};
+}  // namespace
+
 Parts build(engine::Node* window, StretchButtonDelgate* delegate) {
     const Size win = engine::Director::instance().getWinSize();
     Parts parts;
@@ -93,20 +104,7 @@ Parts build(engine::Node* window, StretchButtonDelgate* delegate) {
     title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2 + 10);
     plate->addChild(title);
 
-    if (StretchButton* close = StretchButton::create()) {
-        close->initWithBackground(res::ui2_general_btnClose_png, res::ui2_general_btnClose_png, kCloseTag);
-        close->setAnchorPoint(Vec2(1, 1));
-        close->setPosition(1280 + 12, 960 + 10);
-        close->SetDelegate(delegate);
-        panel->addChild(close, 5);
-    }
-
-    engine::Node* colour = kit::nineSlice(res::ui2_general_GColorBg_png, Size(1214, 796));
-    colour->setPosition(640, 960 * 0.46f + 5);
-    panel->addChild(colour);
-    parts.outer = kit::nineSlice(res::ui2_general_GOuterFrame_png, Size(1224, 806));
-    parts.outer->setPosition(640, 960 * 0.46f + 5);
-    panel->addChild(parts.outer);
+    parts.outer = kit::buildLayout(panel, kPanelRows, delegate)[kOuterFrameRow];
     return parts;
 }
 

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <iterator>
 
-#include "app/ResourcePaths.h"
 #include "data/CSVParse.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
@@ -13,11 +12,13 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "net/NetDispatcher.h"
+#include "net/messages/LoginPlayerNotifications.h"
 #include "scenes/entry/SelectPet.h"
 #include "ui/ItemLayer.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 #include "util/TextureManager2.h"
 
@@ -26,7 +27,6 @@ using engine::Size;
 using engine::Vec2;
 
 namespace {
-const char* const kResult = "NOTIFICATIONCHANGENAMEPHOTO";
 const char* const kNameFile = "name.csv";
 // Top row left to right, then the bottom row.
 constexpr int kIntroOrder[] = {0, 2, 4, 6, 1, 3, 5, 7};
@@ -170,7 +170,8 @@ int SelectHeadProtrait::checkName(const std::string& nickname) const {
 
 void SelectHeadProtrait::onEnter() {
     BaseLayer::onEnter();
-    engine::NotificationCenter::instance().addObserver(this, kResult, &SelectHeadProtrait::getChangePhotoResult);
+    engine::NotificationCenter::instance().addObserver(this, LoginPlayerNotification::kChangeNamePhoto,
+                                                       &SelectHeadProtrait::getChangePhotoResult);
     if (!engine::AudioEngine::instance().isBackgroundMusicPlaying())
         SoundManager::PlayBackSound(res::music_Music_4_mp3, true);
     const Size win = Director::instance().getWinSize();
@@ -190,7 +191,7 @@ void SelectHeadProtrait::onEnter() {
 }
 
 void SelectHeadProtrait::onExit() {
-    engine::NotificationCenter::instance().removeObserver(this, kResult);
+    engine::NotificationCenter::instance().removeObserver(this, LoginPlayerNotification::kChangeNamePhoto);
     BaseLayer::onExit();
     TextureManager2::SharedTextureManager()->removeUnusedRes();
 }

@@ -1,6 +1,5 @@
 #include "scenes/entry/SelectPet.h"
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
@@ -8,10 +7,13 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "net/NetDispatcher.h"
+#include "net/messages/LoginPlayerNotifications.h"
 #include "scenes/entry/LoadScene.h"
 #include "ui/KitParts.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
+#include "ui/WindowLayout.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 #include "util/TextureManager2.h"
 
@@ -20,7 +22,6 @@ using engine::Size;
 using engine::Vec2;
 
 namespace {
-const char* const kResult = "NOTIFICATIONCHANGEFIRSTPET";
 
 // The three pets: template id, element icon on the ball, panel row, picture and name picture.
 struct PetChoice {
@@ -76,6 +77,17 @@ std::string skillName(unsigned skillId) {
     const tagSkillData* skill = dataDispatcher.GetSkillData(static_cast<int>(skillId));
     return skill ? skill->Name : std::string();
 }
+using kit::LayoutRow;
+// On the window; the index of a row is the index of its node.
+enum Row { kTitleRow = 1, kConfirmRow, kLeftRow, kRightRow };
+constexpr LayoutRow kRows[] = {
+    LayoutRow::picture(res::ui2_SelectPet_selectPetBk_png, {0, 0}).from(0.5f, 0.5f),
+    LayoutRow::picture(res::ui2_character_chooseStartPet_png, {0, -80}).from(0.5f, 1),
+    LayoutRow::button(res::ui2_SelectPet_decitionBtn1_png, {0, 85}, SelectPet::kConfirmTag).from(0.5f, 0).z(2),
+    LayoutRow::button(res::ui2_SelectPet_select_png, {-300, 95}, SelectPet::kLeftTag).from(0.5f, 0).z(2),
+    LayoutRow::button(res::ui2_SelectPet_select_png, {300, 95}, SelectPet::kRightTag).from(0.5f, 0).z(2),
+};
+
 void greyButton(StretchButton* b, bool grey) {
     if (!b) return;
     b->SetGray(grey);
@@ -102,36 +114,15 @@ bool SelectPet::init() {
     leftPos_ = Vec2(win.width / 2 - 350, win.height / 2 + 70);
     rightPos_ = Vec2(win.width / 2 + 350, win.height / 2 + 70);
 
-    engine::Sprite* background = kit::picture(res::ui2_SelectPet_selectPetBk_png);
-    background->setPosition(win.width / 2, win.height / 2);
-    addChild(background);
-    engine::Sprite* title = kit::picture(res::ui2_character_chooseStartPet_png);
-    title->setPosition(win.width / 2, win.height - 80);
-    title->runAction(engine::RepeatForever::create(engine::Sequence::create(
+    const std::vector<engine::Node*> nodes = kit::buildLayout(this, kRows, this);
+    title_ = nodes[kTitleRow];
+    title_->runAction(engine::RepeatForever::create(engine::Sequence::create(
         {engine::FadeTo::create(0.5f, 50), engine::FadeTo::create(0.5f, 255)})));
-    addChild(title);
-    title_ = title;
-
-    confirm_ = StretchButton::create();
-    confirm_->initWithBackground(res::ui2_SelectPet_decitionBtn1_png, res::ui2_SelectPet_decitionBtn1_png,
-                                 kConfirmTag);
-    confirm_->SetDelegate(this);
-    confirm_->setPosition(win.width / 2, 85);
-    greyButton(confirm_, true);
-    addChild(confirm_, 2);
-    left_ = StretchButton::create();
-    left_->initWithBackground(res::ui2_SelectPet_select_png, res::ui2_SelectPet_select_png, kLeftTag);
-    left_->SetDelegate(this);
-    left_->setPosition(win.width / 2 - 300, 95);
-    greyButton(left_, true);
-    addChild(left_, 2);
-    right_ = StretchButton::create();
-    right_->initWithBackground(res::ui2_SelectPet_select_png, res::ui2_SelectPet_select_png, kRightTag);
-    right_->SetDelegate(this);
+    confirm_ = static_cast<StretchButton*>(nodes[kConfirmRow]);
+    left_ = static_cast<StretchButton*>(nodes[kLeftRow]);
+    right_ = static_cast<StretchButton*>(nodes[kRightRow]);
     right_->setRotation(180);
-    right_->setPosition(win.width / 2 + 300, 95);
-    greyButton(right_, true);
-    addChild(right_, 2);
+    for (StretchButton* b : {confirm_, left_, right_}) greyButton(b, true);
 
     const Vec2 positions[3] = {middlePos_, leftPos_, rightPos_};
     const int ids[3] = {kMiddlePet.petId, kLeftPet.petId, kRightPet.petId};
@@ -182,11 +173,12 @@ void SelectPet::onEnter() {
     BaseLayer::onEnter();
     if (!engine::AudioEngine::instance().isBackgroundMusicPlaying())
         SoundManager::PlayBackSound(res::music_Music_4_mp3, true);
-    engine::NotificationCenter::instance().addObserver(this, kResult, &SelectPet::getFirstPetResult);
+    engine::NotificationCenter::instance().addObserver(this, LoginPlayerNotification::kChangeFirstPet,
+                                                       &SelectPet::getFirstPetResult);
 }
 
 void SelectPet::onExit() {
-    engine::NotificationCenter::instance().removeObserver(this, kResult);
+    engine::NotificationCenter::instance().removeObserver(this, LoginPlayerNotification::kChangeFirstPet);
     TextureManager2::SharedTextureManager()->removeUnusedRes();
     BaseLayer::onExit();
 }

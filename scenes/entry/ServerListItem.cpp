@@ -1,8 +1,8 @@
 #include "scenes/entry/ServerListItem.h"
 
-#include "app/ResourcePaths.h"
 #include "engine/Label.h"
 #include "ui/KitParts.h"
+#include "util/ResourcePaths.h"
 
 using engine::Size;
 using engine::Vec2;

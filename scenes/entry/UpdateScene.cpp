@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -17,11 +16,14 @@
 #include "engine/Sprite.h"
 #include "net/HttpClient.h"
 #include "net/HttpDownloader.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
 #include "net/Md5.h"
+#include "scenes/entry/EntryNotifications.h"
 #include "scenes/entry/LoadCsvSence.h"
 #include "util/GlobalEntity.h"
+#include "util/LoadNotifications.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
+#include "util/ResourcePaths.h"
 
 namespace {
 
@@ -100,10 +102,10 @@ bool UpdateScene::init() {
     if (!BaseLayer::init()) return false;
 
     auto& center = engine::NotificationCenter::instance();
-    center.addObserver(this, "download", &UpdateScene::DownloadProgress);
-    center.addObserver(this, "event_update", &UpdateScene::switchStateChanged);
-    center.addObserver(this, "update_finish", &UpdateScene::finishCallBack);
-    center.addObserver(this, "update_start", &UpdateScene::startCallBack);
+    center.addObserver(this, LoadNotification::kDownload, &UpdateScene::DownloadProgress);
+    center.addObserver(this, LoadNotification::kProgress, &UpdateScene::switchStateChanged);
+    center.addObserver(this, EntryNotification::kUpdateFinish, &UpdateScene::finishCallBack);
+    center.addObserver(this, EntryNotification::kUpdateStart, &UpdateScene::startCallBack);
     MTNotificationQueue* queue = MTNotificationQueue::sharedInstance();  // made here, on the main thread
     engine::Director::instance().scheduler().schedule(
         this, kDrainKey, [queue](float dt) { queue->postNotifications(dt); }, 1.0f / 60, engine::kRepeatForever, 0,
@@ -204,7 +206,7 @@ void UpdateScene::handleDigest(const std::string& body) {
     const std::string local = readWhole(kLocalListName);
     if (md5FromBuffer(local.data(), local.size()) == body) {
         setInfo(text(kUpToDate));
-        post("update_finish", nullptr);
+        post(EntryNotification::kUpdateFinish, nullptr);
         return;
     }
     SendRequest(baseUrl_, kServerListName);
@@ -227,7 +229,7 @@ void UpdateScene::handleServerList(const std::string& body) {
     if (downloadList_.empty()) {
         updateLocalList();
         setInfo(text(kUpToDate));
-        post("update_finish", nullptr);
+        post(EntryNotification::kUpdateFinish, nullptr);
         return;
     }
     startWorker();
@@ -277,12 +279,13 @@ bool UpdateScene::updateLocalList() {
 bool UpdateScene::updateLocalList(const WorkerTexts& texts) {
     const std::string copied = writablePath_ + kLocalListName;
     if (!copyFile(writablePath_ + kServerListName, copied)) {
-        post("update_finish", new DownloadFinishFlag(copied, false, texts.cannotSaveList + texts.tapToRetry));
+        post(EntryNotification::kUpdateFinish,
+             new DownloadFinishFlag(copied, false, texts.cannotSaveList + texts.tapToRetry));
         retryDownload_ = true;
         return false;
     }
     clearNoUsedFile();
-    post("update_finish", new DownloadFinishFlag(copied, true, ""));
+    post(EntryNotification::kUpdateFinish, new DownloadFinishFlag(copied, true, ""));
     return true;
 }
 
@@ -328,7 +331,8 @@ void UpdateScene::runDownloads(const WorkerTexts& texts) {
     const std::string localList = writablePath_ + kLocalListName;
     bool failed = false;
     auto fail = [&](const std::string& name, const std::string& what) {
-        post("update_finish", new DownloadFinishFlag(name, false, name + " " + what + texts.tapToRetry));
+        post(EntryNotification::kUpdateFinish,
+             new DownloadFinishFlag(name, false, name + " " + what + texts.tapToRetry));
         failed = true;
     };
 
@@ -344,11 +348,11 @@ void UpdateScene::runDownloads(const WorkerTexts& texts) {
         for (size_t k = 0; k + 1 < pieces.size(); ++k) {
             relative += pieces[k] + "/";
             if (CreateMyDirectory(writablePath_ + relative) != 0) {
-                post("update_finish", new DownloadFinishFlag(name, false, texts.cannotMakeDirectory));
+                post(EntryNotification::kUpdateFinish, new DownloadFinishFlag(name, false, texts.cannotMakeDirectory));
                 break;
             }
         }
-        post("update_start", new DownloadFinishFlag(name, true, ""));
+        post(EntryNotification::kUpdateStart, new DownloadFinishFlag(name, true, ""));
 
         const std::string target = writablePath_ + name;
         const std::string partialName = name + kPartialSuffix;
@@ -380,7 +384,7 @@ void UpdateScene::runDownloads(const WorkerTexts& texts) {
             break;
         }
         nextIndex_ = i + 1;
-        post("update_finish", new DownloadFinishFlag(name, true, ""));
+        post(EntryNotification::kUpdateFinish, new DownloadFinishFlag(name, true, ""));
     }
 
     // The all-done notice is the last thing this thread does, so the scene can join it
@@ -388,7 +392,7 @@ void UpdateScene::runDownloads(const WorkerTexts& texts) {
     if (!failed && !stopWorker_ && updateLocalList(texts)) {
         auto* done = new DownloadFinishFlag();
         done->allDone = true;
-        post("update_finish", done);
+        post(EntryNotification::kUpdateFinish, done);
     }
     // Set after the failure notice is queued: a retry tap then finds it in the queue.
     if (failed) retryDownload_ = true;

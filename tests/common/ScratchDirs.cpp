@@ -18,6 +18,8 @@ struct ScratchDirs {
         std::error_code ignored;
         std::filesystem::create_directories(root + "/writable", ignored);
         std::filesystem::create_directories(root + "/tmp", ignored);
+        // The engine's own default and the game's, whichever a program uses.
+        setenv("ENGINE_WRITABLE_DIR", (root + "/writable/").c_str(), 1);
         setenv("PETCARDS_WRITABLE_DIR", (root + "/writable/").c_str(), 1);
         setenv("TEST_TMPDIR", (root + "/tmp/").c_str(), 1);
     }

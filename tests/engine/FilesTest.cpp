@@ -61,6 +61,28 @@ TEST_F(FilesTest, WritableDirEndsWithSlashAndWritesAreWhole) {
     EXPECT_FALSE(files.writeFile("/proc/no/such/file", "x"));
 }
 
+TEST_F(FilesTest, DefaultWritableDirIsTheApplicationsOwn) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", (dir + "home").c_str(), 1);   // never the real home directory
+    struct Case { const char* env; std::string expected; };
+    const Case cases[] = {
+        {"given/", dir + "given/"},                                // the variable wins
+        {nullptr, dir + "home/.local/share/files-test-app/"},     // else under the home directory
+    };
+    files.setDefaultWritableLocation("files-test-app", "ENGINE_FILES_TEST_DIR");
+    for (const auto& c : cases) {
+        if (c.env) setenv("ENGINE_FILES_TEST_DIR", (dir + c.env).c_str(), 1);
+        else unsetenv("ENGINE_FILES_TEST_DIR");
+        files.setWritablePath("");   // back to the default, decided on the next use
+        EXPECT_EQ(files.writablePath(), c.expected);
+    }
+    unsetenv("ENGINE_FILES_TEST_DIR");
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
+    files.setDefaultWritableLocation("engine", "ENGINE_WRITABLE_DIR");
+}
+
 TEST_F(FilesTest, SettingsPersistAndTypesDoNotMix) {
     UserDefault& ud = UserDefault::instance();
     EXPECT_TRUE(ud.getBoolForKey("issoundopen", true));

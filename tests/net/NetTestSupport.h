@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/FileOp.h"
 #include "engine/FileUtils.h"
 #include "engine/NotificationCenter.h"
 #include "net/NetDispatcher.h"
-#include "scenes/town/FileOp.h"
 
 namespace nettest {
 

@@ -9,10 +9,10 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "net/HttpDownloader.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
 #include "net/Md5.h"
 #include "support/HttpServerProcess.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
 
 namespace fs = std::filesystem;
 using testing_support::HttpServerProcess;

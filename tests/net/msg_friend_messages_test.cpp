@@ -5,11 +5,11 @@
 #include <map>
 #include <string>
 
+#include "data/FileOp.h"
 #include "data/UserLocalData.h"
 #include "engine/NotificationCenter.h"
-#include "net/ResultObjects.h"
-#include "scenes/town/FileOp.h"
 #include "msg_friend_task_support.h"
+#include "net/ResultObjects.h"
 
 using socialtest::count32;
 using socialtest::friendRecord;

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "data/FileOp.h"
 #include "data/UserLocalData.h"
 #include "engine/NotificationCenter.h"
-#include "net/ResultObjects.h"
-#include "scenes/town/FileOp.h"
 #include "msg_friend_task_support.h"
+#include "net/ResultObjects.h"
 
 using socialtest::Msg;
 using socialtest::Posts;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/DesktopHost.h"
 #include "app/DesktopPlatformId.h"
 #include "app/SceneShots.h"
 #include "engine/FileUtils.h"
@@ -61,7 +62,7 @@ TEST_F(DesktopHostSetup, FreshIdsDiffer) {
 TEST_F(DesktopHostSetup, PlatformLoginAnswersTheKeptIdAndExitGameEndsTheLoop) {
     const std::string id = ensureDesktopPlatformId();
     auto& bridge = engine::HostBridge::instance();
-    bridge.setHost(std::make_unique<engine::DesktopHost>());
+    bridge.setHost(std::make_unique<DesktopHost>());
     EXPECT_EQ(bridge.callString("getSid"), "");   // nothing before the platform login
     bridge.call("Sdk_Login");
     EXPECT_EQ(bridge.callString("getSid"), id);

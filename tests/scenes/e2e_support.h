@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/DesktopHost.h"
 #include "app/GameApplication.h"
 #include "data/DataDispatcher.h"
+#include "data/FileOp.h"
 #include "data/UserLocalData.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/AudioEngine.h"
@@ -25,7 +27,6 @@
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
 #include "net/HttpClient.h"
-#include "net/MTNotificationQueue.h"
 #include "net/NetDispatcher.h"
 #include "scenes/entry/ChangeServer.h"
 #include "scenes/entry/LoadCsvSence.h"
@@ -36,13 +37,13 @@
 #include "scenes/entry/SelectPet.h"
 #include "scenes/entry/ServerListItem.h"
 #include "scenes/entry/UpdateScene.h"
-#include "scenes/town/FileOp.h"
 #include "scenes/town/PrimaryCity.h"
 #include "support/GameServerProcess.h"
-#include "support/ScratchFiles.h"
 #include "support/HttpServerProcess.h"
+#include "support/ScratchFiles.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
+#include "util/MTNotificationQueue.h"
 #include "util/TextureManager2.h"
 
 namespace e2e {
@@ -66,7 +67,7 @@ protected:
         scratch_.begin("e2e-session", &paths);
         writable_ = scratch_.path();
 
-        auto host = engine::FakeHost::withGameMethods();
+        auto host = fakeHostWithGameMethods();
         host->setHandler("Sdk_Login", [this](const engine::HostArgs&) {
             platformLoggedIn_ = true;
             return engine::HostValue::none();

@@ -1,7 +1,7 @@
 #include "update_support.h"
 
+#include "data/FileOp.h"
 #include "data/UserLocalData.h"
-#include "scenes/town/FileOp.h"
 
 using namespace updatetest;
 using testing_support::HttpServerProcess;

@@ -3,7 +3,7 @@
 // and a lost link in the middle of the chain.
 #include "loadscene_support.h"
 
-#include "scenes/town/FileOp.h"
+#include "data/FileOp.h"
 #include "scenes/town/PrimaryCity.h"
 
 using namespace loadtest;

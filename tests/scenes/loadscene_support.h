@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopHost.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/ArmatureDataManager.h"
@@ -27,16 +28,16 @@
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
 #include "net/HttpClient.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
 #include "net/NetDispatcher.h"
 #include "scenes/entry/LoadScene.h"
 #include "scenes/entry/LoginScene.h"
 #include "support/GameServerProcess.h"
-#include "support/ScratchFiles.h"
 #include "support/HttpServerProcess.h"
+#include "support/ScratchFiles.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
 #include "util/TextureManager2.h"
 
 namespace loadtest {
@@ -70,7 +71,7 @@ protected:
         engine::UserDefault::instance().setStringForKey(kAccountServerHostKey, "127.0.0.1");
         engine::UserDefault::instance().setIntegerForKey(kAccountServerPortKey, testing_support::closedLoopbackPort());
         dataDispatcher.LoadGameData();
-        engine::HostBridge::instance().setHost(engine::FakeHost::withGameMethods());
+        engine::HostBridge::instance().setHost(fakeHostWithGameMethods());
 
         UserLocalData& u = userLocalData;
         u.initData();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/DesktopHost.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/ArmatureDataManager.h"
@@ -25,8 +26,8 @@
 #include "net/HttpClient.h"
 #include "net/NetDispatcher.h"
 #include "support/GameServerProcess.h"
-#include "support/ScratchFiles.h"
 #include "support/HttpServerProcess.h"
+#include "support/ScratchFiles.h"
 #include "ui/BaseLayer.h"
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
@@ -66,7 +67,7 @@ protected:
         engine::UserDefault::instance().setIntegerForKey(kAccountServerPortKey, testing_support::closedLoopbackPort());
         dataDispatcher.LoadStringData();
 
-        auto host = engine::FakeHost::withGameMethods();
+        auto host = fakeHostWithGameMethods();
         host_ = host.get();
         engine::HostBridge::instance().setHost(std::move(host));
 

@@ -25,7 +25,7 @@ public:
             sent.push_back({int(args[0].asInt()), int(args[1].asInt()), int(args[2].asInt()), int(args[3].asInt())});
         return inner.call(name, args);
     }
-    engine::DesktopHost inner{engine::PageFetcher()};   // no page fetch
+    DesktopHost inner{PageFetcher()};   // no page fetch
     std::vector<noticepage::HostRect> sent;
 };
 
@@ -63,7 +63,7 @@ protected:
         harness_.advance(0.5);   // the scale-in is over
         ASSERT_FALSE(desktop_->sent.empty());
         const noticepage::HostRect px = desktop_->sent.back();
-        engine::Node* panel = scene->getChildByTag(engine::DesktopHost::kNoticeTag);
+        engine::Node* panel = scene->getChildByTag(DesktopHost::kNoticeTag);
         ASSERT_NE(panel, nullptr);
         const Rect got = worldRect(panel), frame = worldRect(pageFrame);
         SCOPED_TRACE("panel " + text(got) + ", frame " + text(frame));

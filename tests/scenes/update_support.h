@@ -22,11 +22,11 @@
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
 #include "net/HttpClient.h"
-#include "net/MTNotificationQueue.h"
 #include "net/Md5.h"
 #include "scenes/entry/LoadCsvSence.h"
 #include "scenes/entry/UpdateScene.h"
 #include "support/HttpServerProcess.h"
+#include "util/MTNotificationQueue.h"
 
 namespace updatetest {
 

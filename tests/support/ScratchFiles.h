@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "data/FileOp.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
-#include "scenes/town/FileOp.h"
 
 class ScratchFiles {
 public:

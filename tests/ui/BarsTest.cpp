@@ -1,4 +1,3 @@
-#include "app/ResourcePaths.h"
 #include "engine/CharMapLabel.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
@@ -8,6 +7,7 @@
 #include "ui/ExpProgress.h"
 #include "ui/HealthBar.h"
 #include "ui/LevelStarLayer.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

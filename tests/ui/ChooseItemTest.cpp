@@ -1,8 +1,8 @@
-#include "app/ResourcePaths.h"
 #include "engine/Label.h"
 #include "kit_fixture.h"
 #include "ui/MailChooseItem.h"
 #include "ui/TaskChooseItem.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

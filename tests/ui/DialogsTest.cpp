@@ -1,12 +1,9 @@
 #include <chrono>
+#include <functional>
 #include <thread>
 
-#include "app/ResourcePaths.h"
-#include "kit_fixture.h"
+#include "dialog_fixture.h"
 #include "net/NetDispatcher.h"
-#include "scenes/pets/KnapsackLayer.h"
-#include "scenes/pets/PetHouseLayer.h"
-#include "scenes/pets/StrengthenEquipmentLayer.h"
 #include "support/GameServerProcess.h"
 #include "ui/BuyDialog.h"
 #include "ui/DialogLayer.h"
@@ -15,36 +12,7 @@
 
 using namespace engine;
 
-namespace {
-StretchButton* button(Node* dialog, int tag) {
-    std::vector<StretchButton*> all;
-    test::findAllByType<StretchButton>(dialog, all);
-    for (StretchButton* b : all)
-        if (b->getButtonTag() == tag) return b;
-    return nullptr;
-}
-
-struct Clicks : DialogDelegate {
-    std::string log;
-    void LeftClick() override { log += "L"; }
-    void RightClick() override { log += "R"; }
-};
-}  // namespace
-
-class Dialogs : public KitTest {
-protected:
-    // screen -> holder -> dialog, as a screen adds a dialog to one of its nodes.
-    void open(Node* dialog) {
-        screen = Node::create();
-        holder = Node::create();
-        scene_->addChild(screen);
-        screen->addChild(holder);
-        holder->addChild(dialog);
-        harness_.stepFrames(1);
-    }
-    Node* screen = nullptr;
-    Node* holder = nullptr;
-};
+using Dialogs = DialogFixture;
 
 TEST_F(Dialogs, LineBreaksOfTheStringTable) {
     struct Case { const char* in; const char* out; };
@@ -52,37 +20,26 @@ TEST_F(Dialogs, LineBreaksOfTheStringTable) {
     for (const auto& c : cases) EXPECT_EQ(DialogLayer::getLineString(c.in), c.out) << c.in;
 }
 
-TEST_F(Dialogs, EachTypeOpensItsScreenOnTheHoldersParent) {
-    struct Case { int type; const char* opens; int z; const res::Path* title; int text; };
+TEST_F(Dialogs, ActionOpensWhatIsRegisteredForTheType) {
+    struct Case { DialogType type; bool registered; };
     const Case cases[] = {
-        {0, "BuyDialog", 0, &res::ui2_character_chrTiliLackTitle_png, 10665},
-        {1, "PetHouseLayer", 10000, &res::ui2_character_chrPetFullTitle_png, 10666},
-        {2, "StrengthenEquipmentLayer", 10000, &res::ui2_character_chrEquipFullTitle_png, 10667},
-        {3, "KnapsackLayer", 10000, &res::ui2_character_chrBagFullTitle_png, 10668},
-        {7, nullptr, 0, &res::ui2_character_chrTiliLackTitle_png, 10665},   // unknown: looks like 0, opens nothing
+        {DialogPetHouseFull, true}, {DialogEquipmentFull, true}, {DialogKnapsackFull, true},
+        {DialogKnapsackFull, false},   // nothing registered: the dialog only closes
     };
     for (const auto& c : cases) {
-        RefPtr<DialogLayer> dialog(DialogLayer::CreateDialogLayer(static_cast<DialogType>(c.type)));
-        ASSERT_TRUE(dialog) << c.type;
-        EXPECT_EQ(dialog->textLabel()->getString(), DialogLayer::getLineString(dataDispatcher.GetStringData(c.text)));
-        Sprite* expected = Sprite::create(*c.title);
-        EXPECT_EQ(dialog->titleSprite()->getTexture(), expected->getTexture()) << c.type;
-        open(dialog.get());
-        ASSERT_TRUE(test::tap(button(dialog.get(), DialogLayer::kActionButton))) << c.type;
-        EXPECT_EQ(dialog->getParent(), nullptr) << "the dialog is gone at once";
-        Node* opened = nullptr;
-        for (Node* n : screen->getChildren())
-            if (n != holder) opened = n;
-        if (!c.opens) {
-            EXPECT_EQ(opened, nullptr) << c.type;
-        } else {
-            ASSERT_NE(opened, nullptr) << c.type;
-            EXPECT_STREQ(opened->typeName(), c.opens);
-            EXPECT_EQ(opened->getZOrder(), c.z);
+        Node* made = nullptr;
+        DialogLayer::setScreenFactory(
+            c.type, c.registered ? std::function<Node*()>([&] { return made = Node::create(); }) : nullptr);
+        DialogLayer* dialog = DialogLayer::CreateDialogLayer(c.type);
+        open(dialog);
+        ASSERT_TRUE(test::tap(button(dialog, DialogLayer::kActionButton))) << c.type;
+        ASSERT_EQ(made != nullptr, c.registered) << c.type;
+        EXPECT_EQ(screen->getChildrenCount(), c.registered ? 2u : 1u) << c.type;
+        if (made) {
+            EXPECT_EQ(made->getParent(), screen);
+            EXPECT_EQ(made->getZOrder(), DialogLayer::kOpenedScreenZ);
         }
-        if (auto* bag = dynamic_cast<KnapsackLayer*>(opened)) {
-            EXPECT_EQ(bag->getTab(), 0);
-        }
+        DialogLayer::setScreenFactory(c.type, nullptr);
         screen->removeFromParent();
         harness_.stepFrames(1);
     }

@@ -1,6 +1,6 @@
 // The disconnect and kick boxes of the scene base, and the message box's own rules.
+#include "data/FileOp.h"
 #include "scene_kit_support.h"
-#include "scenes/town/FileOp.h"
 #include "ui/LoadEffect.h"
 
 using namespace uitest;

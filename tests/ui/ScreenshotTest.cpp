@@ -1,7 +1,6 @@
 // One offscreen GL frame of a grid of icons with badges and an item tip, checked at chosen pixels.
 #include <cstdlib>
 
-#include "app/ResourcePaths.h"
 #include "engine/FileUtils.h"
 #include "engine/GlRenderer.h"
 #include "engine/Image.h"
@@ -11,6 +10,7 @@
 #include "ui/GridView.h"
 #include "ui/ItemBaseTips.h"
 #include "ui/ItemLayer.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

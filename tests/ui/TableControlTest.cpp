@@ -1,7 +1,7 @@
-#include "app/ResourcePaths.h"
 #include "kit_fixture.h"
 #include "ui/PopUpButton.h"
 #include "ui/TableControl.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/FileUtils.h"
@@ -23,6 +22,7 @@
 #include "ui/MessageLayer.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayerTop.h"
+#include "util/ResourcePaths.h"
 
 namespace uitest {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ResourcePaths.h"
 #include "engine/AudioEngine.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/testing/TestSupport.h"
-#include "net/LoadStruct.h"
-#include "net/MTNotificationQueue.h"
+#include "util/LoadStruct.h"
+#include "util/MTNotificationQueue.h"
 #include "util/TextureManager2.h"
 
 namespace {

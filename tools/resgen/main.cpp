@@ -36,14 +36,14 @@ struct CatalogueEntry {
 const CatalogueEntry kCatalogue[] = {
 #define RES_PATH(id, dir, file) {dir, file},
 #define RES_TEXT(id, text)
-#include "app/ResourcePaths.inc"
+#include "util/ResourcePaths.inc"
 #undef RES_PATH
 #undef RES_TEXT
 };
 const char* const kLiteralFrames[] = {
 #define RES_PATH(id, dir, file)
 #define RES_TEXT(id, text) text,
-#include "app/ResourcePaths.inc"
+#include "util/ResourcePaths.inc"
 #undef RES_PATH
 #undef RES_TEXT
 };

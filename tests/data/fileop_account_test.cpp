@@ -1,9 +1,9 @@
 #include <sys/stat.h>
 
+#include "data/FileOp.h"
 #include "data/SecretBox.h"
 #include "data/UserLocalData.h"
 #include "fileop_fixture.h"
-#include "scenes/town/FileOp.h"
 
 using namespace fileoptest;
 

@@ -1,10 +1,10 @@
 // The desktop notice panel's page fetch, kept apart so that the HTTP client
 // stays the only thing it needs.
-#include "engine/HostBridge.h"
+#include "app/DesktopHost.h"
 
 #include "engine/HttpRequest.h"
 
-namespace engine {
+using namespace engine;
 
 PageFetcher defaultPageFetcher() {
     return [](const std::string& url, std::function<void(bool, const std::string&)> done) {
@@ -20,5 +20,3 @@ PageFetcher defaultPageFetcher() {
         HttpRequester::instance().send(req);
     };
 }
-
-}  // namespace engine

@@ -1,4 +1,4 @@
-#include "app/ResourcePaths.h"
+#include "util/ResourcePaths.h"
 
 #include "util/GlobalEntity.h"
 
@@ -25,7 +25,7 @@ const std::vector<const Path*>& all() {
     static const std::vector<const Path*> list = {
 #define RES_PATH(id, dir, file) &id,
 #define RES_TEXT(id, text) &id,
-#include "app/ResourcePaths.inc"
+#include "util/ResourcePaths.inc"
 #undef RES_PATH
 #undef RES_TEXT
     };

@@ -13,7 +13,7 @@ namespace detail {
 enum class Id : int {
 #define RES_PATH(id, dir, file) id,
 #define RES_TEXT(id, text) id,
-#include "app/ResourcePaths.inc"
+#include "util/ResourcePaths.inc"
 #undef RES_PATH
 #undef RES_TEXT
     Count
@@ -46,7 +46,7 @@ inline bool operator==(const Path& a, const std::string& b) { return a.str() == 
 
 #define RES_PATH(id, dir, file) inline constexpr Path id{dir, file, static_cast<int>(detail::Id::id), true};
 #define RES_TEXT(id, text) inline constexpr Path id{"", text, static_cast<int>(detail::Id::id), false};
-#include "app/ResourcePaths.inc"
+#include "util/ResourcePaths.inc"
 #undef RES_PATH
 #undef RES_TEXT
 

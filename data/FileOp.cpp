@@ -1,4 +1,4 @@
-#include "scenes/town/FileOp.h"
+#include "data/FileOp.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

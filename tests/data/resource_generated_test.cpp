@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ResourcePaths.h"
 #include "data/CSVParse.h"
 #include "data/SceneResourceLists.h"
 #include "engine/ArmatureData.h"
@@ -19,6 +18,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "util/GlobalEntity.h"
+#include "util/ResourcePaths.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/NotificationCenter.h"
-#include "net/MTNotificationQueue.h"
+#include "util/MTNotificationQueue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "net/MTNotificationQueue.h"
+#include "util/MTNotificationQueue.h"
 
 #include "engine/NotificationCenter.h"
 

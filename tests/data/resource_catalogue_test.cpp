@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "app/ResourcePaths.h"
 #include "data/SceneResourceLists.h"
+#include "util/ResourcePaths.h"
 
 namespace {
 

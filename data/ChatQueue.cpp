@@ -1,4 +1,4 @@
-#include "scenes/town/ChatQueue.h"
+#include "data/ChatQueue.h"
 
 namespace {
 void keepNewest(std::vector<tagChatReceiveInfo>& lines, std::size_t limit) {

@@ -1,5 +1,5 @@
+#include "data/FileOp.h"
 #include "fileop_fixture.h"
-#include "scenes/town/FileOp.h"
 
 using namespace fileoptest;
 
