@@ -1,9 +1,5 @@
-// The process-wide globals, in one translation unit so that they are built in this
-// order and destroyed in the reverse one. Their destructors touch no engine cache.
-#include "data/DataDispatcher.h"
-#include "data/UserLocalData.h"
+// The server link, built after the player's state and the tables it fills (their priorities are
+// 1001 and 1002) and destroyed before them.
 #include "net/NetDispatcher.h"
 
-UserLocalData userLocalData;
-DataDispatcher dataDispatcher;
-NetDispatcher netDispatcher;   // starts the socket thread
+NetDispatcher netDispatcher __attribute__((init_priority(1003)));   // starts the socket thread
