@@ -27,6 +27,7 @@ constexpr uint8_t kOpaque = 128;      // a picture pixel at least this opaque hi
 constexpr uint8_t kShown = 20;        // a node fainter than this is not looked at
 constexpr int kTextSamples = 24;      // along the longer side of a text
 constexpr int kPictureSamples = 16;
+constexpr float kContrast = 2.5f;     // luminance contrast a text needs against what is under it
 
 // One node as drawn: its place in the drawing order and the area it may show in.
 struct Drawn {
@@ -83,13 +84,13 @@ bool isText(const Node* n) {
     return false;
 }
 
-// Alpha of a nine-slice's picture under a point of its own space, mapped as it is drawn.
-uint8_t nineSliceAlpha(const NineSliceSprite* s, const Vec2& p) {
+// The picture's pixel under a point of a nine-slice's own space, mapped as it is drawn.
+Color4B nineSlicePixel(const NineSliceSprite* s, const Vec2& p) {
     const SpriteFrame* f = s->getSpriteFrame();
     const Texture2D* tex = f ? f->getTexture() : nullptr;
     const Size& size = s->getContentSize();
     const float W = s->getOriginalSize().width, H = s->getOriginalSize().height;
-    if (!tex || W <= 0 || H <= 0 || p.x < 0 || p.y < 0 || p.x > size.width || p.y > size.height) return 0;
+    if (!tex || W <= 0 || H <= 0 || p.x < 0 || p.y < 0 || p.x > size.width || p.y > size.height) return Color4B(0, 0, 0, 0);
     Rect in = s->getCapInsets();
     if (in.size.width <= 0 || in.size.height <= 0) in = Rect(W / 3, H / 3, W / 3, H / 3);
     const float sx[4] = {0, in.minX() / W, in.maxX() / W, 1};
@@ -113,7 +114,61 @@ uint8_t nineSliceAlpha(const NineSliceSprite* s, const Vec2& p) {
     reg.uv(map(dx, sx, p.x), map(dy, sy, p.y), u, v);
     const int x = std::min(tex->pixelsWide() - 1, int(std::floor(u * tex->pixelsWide())));
     const int y = std::min(tex->pixelsHigh() - 1, int(std::floor(v * tex->pixelsHigh())));
-    return tex->alphaAt(x, y);
+    return tex->pixelAt(x, y);
+}
+
+// The picture's pixel under a point of a sprite's own space, as Sprite::alphaAtPoint finds it.
+Color4B spritePixel(const Sprite* s, const Vec2& local) {
+    const Texture2D* t = s->getTexture();
+    const Rect& r = s->getTextureRect();
+    if (!t || r.size.width <= 0 || r.size.height <= 0) return Color4B(0, 0, 0, 0);
+    float fx = (local.x - s->getOffsetPosition().x) / r.size.width;
+    float fy = (local.y - s->getOffsetPosition().y) / r.size.height;
+    if (fx < 0 || fx > 1 || fy < 0 || fy > 1) return Color4B(0, 0, 0, 0);
+    if (s->isFlipX()) fx = 1 - fx;
+    if (s->isFlipY()) fy = 1 - fy;
+    float u, v;
+    s->region().uv(fx, fy, u, v);
+    const int x = std::min(t->pixelsWide() - 1, int(std::floor(u * t->pixelsWide())));
+    const int y = std::min(t->pixelsHigh() - 1, int(std::floor(v * t->pixelsHigh())));
+    Color4B c = t->pixelAt(x, y);
+    if (t->hasPremultipliedAlpha() && c.a > 0)
+        c = Color4B(uint8_t(std::min(255, c.r * 255 / c.a)), uint8_t(std::min(255, c.g * 255 / c.a)),
+                    uint8_t(std::min(255, c.b * 255 / c.a)), c.a);
+    return c;
+}
+
+uint8_t nineSliceAlpha(const NineSliceSprite* s, const Vec2& p) { return nineSlicePixel(s, p).a; }
+
+// The colour a node shows at a world point, with how much it covers there (alpha x opacity).
+Color4B shownAt(const Node* n, const Vec2& world) {
+    const uint8_t shown = n->getDisplayedOpacity();
+    Color4B c(0, 0, 0, 0);
+    if (auto* s = dynamic_cast<const Sprite*>(n)) c = spritePixel(s, n->convertToNodeSpace(world));
+    else if (auto* s = dynamic_cast<const NineSliceSprite*>(n)) c = nineSlicePixel(s, n->convertToNodeSpace(world));
+    else if (auto* m = dynamic_cast<const CharMapLabel*>(n)) c = m->pixelAtPoint(n->convertToNodeSpace(world));
+    else if (dynamic_cast<const LayerColor*>(n)) {
+        const Vec2 p = n->convertToNodeSpace(world);
+        const Size& s = n->getContentSize();
+        if (p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height) c = Color4B(255, 255, 255, 255);
+    }
+    const Color3B& tint = n->getDisplayedColor();
+    return Color4B(uint8_t(c.r * tint.r / 255), uint8_t(c.g * tint.g / 255), uint8_t(c.b * tint.b / 255),
+                   uint8_t(c.a * shown / 255));
+}
+
+// Relative luminance of an sRGB colour (0 black .. 1 white).
+float luminance(const Color4B& c) {
+    auto lin = [](uint8_t v) {
+        const float f = v / 255.0f;
+        return f <= 0.03928f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float contrast(const Color4B& a, const Color4B& b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 // How much a node hides of what lies under it at a world point, 0..255.
@@ -137,18 +192,34 @@ bool occludes(const Node* n) {
             dynamic_cast<const LayerColor*>(n));
 }
 
-// Points of a node's own space spread over its content, in world coordinates, kept when
-// `keep` says so (ink of a text, opaque pixels of a picture).
+// Points of a node's own space spread over its content (the middles of equal cells), kept when
+// `keep` says so (ink of a text, opaque pixels of a picture), in world coordinates, with the
+// box of the kept cells.
+struct Sampled {
+    std::vector<Vec2> points;
+    Rect box;
+    bool empty() const { return points.empty(); }
+};
+
 template <class Keep>
-std::vector<Vec2> samples(const Node* n, int along, Keep keep) {
-    std::vector<Vec2> out;
+Sampled samples(const Node* n, int along, Keep keep) {
+    Sampled out;
     const Size& s = n->getContentSize();
     if (s.width <= 0 || s.height <= 0) return out;
     const float step = std::max(1.0f, std::max(s.width, s.height) / float(along));
     const Affine toWorld = n->nodeToWorldTransform();
-    for (float y = step / 2; y < s.height; y += step)
-        for (float x = step / 2; x < s.width; x += step)
-            if (keep(Vec2(x, y))) out.push_back(toWorld.apply(Vec2(x, y)));
+    float x0 = s.width, y0 = s.height, x1 = 0, y1 = 0;
+    for (float y = 0; y < s.height; y += step)
+        for (float x = 0; x < s.width; x += step) {
+            const Vec2 mid(std::min(x + step / 2, s.width), std::min(y + step / 2, s.height));
+            if (!keep(mid)) continue;
+            out.points.push_back(toWorld.apply(mid));
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, std::min(x + step, s.width));
+            y1 = std::max(y1, std::min(y + step, s.height));
+        }
+    if (!out.points.empty()) out.box = toWorld.apply(Rect(x0, y0, x1 - x0, y1 - y0));
     return out;
 }
 
@@ -163,15 +234,17 @@ Rect boundsOf(const std::vector<Vec2>& points) {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-// The ink of a text in world coordinates: its rendered pixels, or its box before it was drawn.
-std::vector<Vec2> inkOf(const Node* n) {
+// The ink of a text: its rendered pixels, or its box before it was drawn.
+Sampled inkOf(const Node* n) {
     if (auto* l = dynamic_cast<const Label*>(n)) {
         if (l->getTexture()) return samples(n, kTextSamples, [l](const Vec2& p) { return l->alphaAtPoint(p) >= kInk; });
     }
+    if (auto* m = dynamic_cast<const CharMapLabel*>(n))
+        return samples(n, kTextSamples, [m](const Vec2& p) { return m->pixelAtPoint(p).a >= kInk; });
     return samples(n, kTextSamples, [](const Vec2&) { return true; });
 }
 
-std::vector<Vec2> opaquePartOf(const Sprite* s) {
+Sampled opaquePartOf(const Sprite* s) {
     return samples(s, kPictureSamples, [s](const Vec2& p) { return s->alphaAtPoint(p) >= kOpaque; });
 }
 
@@ -250,6 +323,7 @@ std::string sceneName(const Scene* scene) {
 
 namespace {
 std::string one(const Node* n) {
+    if (!n) return "nothing";
     std::string s = className(n);
     if (n->getTag() != kInvalidTag) s += "#" + std::to_string(n->getTag());
     if (isText(n)) {
@@ -304,9 +378,16 @@ LegibilityReport checkLegibility(const Scene* scene, const LegibilityOptions& op
     collect(scene, options.within, options.within == nullptr, Rect(), false, drawn);
     const Rect screen = visibleArea();
 
-    // The share of world points that opaque nodes drawn after position `i` hide.
-    auto coveredShare = [&](size_t i, const std::vector<Vec2>& points, const Node* self) {
-        if (points.empty()) return std::make_pair(size_t(0), size_t(0));
+    // How many of the world points opaque nodes drawn after position `i` hide: all of them
+    // together, and the one that hides most (with that node).
+    struct Covered {
+        size_t all = 0, byAny = 0, byOne = 0;
+        const Node* one = nullptr;
+    };
+    auto covered = [&](size_t i, const std::vector<Vec2>& points, const Node* self) {
+        Covered c;
+        c.all = points.size();
+        if (points.empty()) return c;
         const Rect area = boundsOf(points);
         std::vector<const Drawn*> above;
         for (size_t j = i + 1; j < drawn.size(); ++j) {
@@ -317,22 +398,73 @@ LegibilityReport checkLegibility(const Scene* scene, const LegibilityOptions& op
                 if (p == self) mine = true;
             if (!mine && worldRect(o).intersects(area)) above.push_back(&drawn[j]);
         }
-        size_t hidden = 0;
+        std::vector<size_t> per(above.size(), 0);
         for (const Vec2& p : points) {
-            for (const Drawn* d : above) {
+            bool hidden = false;
+            for (size_t k = 0; k < above.size(); ++k) {
+                const Drawn* d = above[k];
                 if (d->clipped && !d->clip.containsPoint(p)) continue;
                 if (cover(d->node, p) >= kOpaque) {
-                    ++hidden;
-                    break;
+                    ++per[k];
+                    hidden = true;
                 }
             }
+            c.byAny += hidden;
         }
-        return std::make_pair(hidden, points.size());
+        for (size_t k = 0; k < above.size(); ++k)
+            if (per[k] > c.byOne) {
+                c.byOne = per[k];
+                c.one = above[k]->node;
+            }
+        return c;
     };
-    auto clipTo = [](const Drawn& d, std::vector<Vec2>& points) {
+    // What is drawn under a world point before position `i`: the topmost opaque picture, with
+    // the translucent ones above it laid over (black when there is none).
+    std::vector<Rect> rects(drawn.size());
+    for (size_t j = 0; j < drawn.size(); ++j) rects[j] = worldRect(drawn[j].node);
+    auto behind = [&](size_t i, const Vec2& p) {
+        std::vector<Color4B> layers;
+        Color4B base(0, 0, 0, 255);
+        for (size_t j = i; j-- > 0;) {
+            const Drawn& d = drawn[j];
+            if (isText(d.node) || !rects[j].containsPoint(p) || (d.clipped && !d.clip.containsPoint(p))) continue;
+            const Color4B c = shownAt(d.node, p);
+            if (c.a >= kOpaque) {
+                base = c;
+                break;
+            }
+            if (c.a > 0) layers.push_back(c);
+        }
+        float r = base.r, g = base.g, b = base.b;
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+            const float a = it->a / 255.0f;
+            r = r * (1 - a) + it->r * a;
+            g = g * (1 - a) + it->g * a;
+            b = b * (1 - a) + it->b * a;
+        }
+        return Color4B(uint8_t(r), uint8_t(g), uint8_t(b), 255);
+    };
+    // The share of a text's ink that stands out too little from what is under it.
+    auto faint = [&](size_t i, const Node* text, const std::vector<Vec2>& ink) {
+        size_t low = 0;
+        for (const Vec2& p : ink) {
+            Color4B fill;
+            if (dynamic_cast<const Label*>(text)) {
+                const Color3B& c = text->getDisplayedColor();
+                fill = Color4B(c.r, c.g, c.b, 255);
+            } else {
+                fill = shownAt(text, p);
+            }
+            low += contrast(fill, behind(i, p)) < kContrast;
+        }
+        return low;
+    };
+    auto clipTo = [](const Drawn& d, Sampled& part) {
         if (!d.clipped) return;
+        auto& points = part.points;
         points.erase(std::remove_if(points.begin(), points.end(), [&](const Vec2& p) { return !d.clip.containsPoint(p); }),
                      points.end());
+        part.box = intersect(part.box, d.clip);
     };
 
     for (size_t i = 0; i < drawn.size(); ++i) {
@@ -341,15 +473,19 @@ LegibilityReport checkLegibility(const Scene* scene, const LegibilityOptions& op
         if (!d.inScope || n->getDisplayedOpacity() < kShown) continue;
 
         if (isText(n)) {
-            std::vector<Vec2> ink = inkOf(n);
+            Sampled ink = inkOf(n);
             clipTo(d, ink);
             if (ink.empty()) continue;
-            const Rect box = boundsOf(ink);
+            const Rect box = ink.box;
             const std::string out = overhang(box, screen, 1);
             if (!out.empty()) report.add("text off screen", n, out + " at " + rectText(box));
-            const auto [hidden, all] = coveredShare(i, ink, n);
-            if (hidden > all * options.coveredShare)
-                report.add("text covered", n, share(hidden, all) + " of it under opaque pictures");
+            const Covered c = covered(i, ink.points, n);
+            if (c.byAny > c.all * options.coveredShare)
+                report.add("text covered", n, share(c.byAny, c.all) + " of it under opaque pictures, most under " + one(c.one));
+            else if (!dynamic_cast<const RichLabel*>(n))
+                // Most of it: an outlined text keeps its fill apart from what is under it.
+                if (const size_t low = faint(i, n, ink.points); low * 10 > ink.points.size() * 7)
+                    report.add("text hard to read", n, share(low, ink.points.size()) + " of it on a background of about its own brightness");
             if (const Node* picture = parentPicture(n)) {
                 const Size& ps = picture->getContentSize();
                 const Vec2& at = n->getPosition();
@@ -381,22 +517,27 @@ LegibilityReport checkLegibility(const Scene* scene, const LegibilityOptions& op
             continue;
         }
         if (!sprite->getTexture() || sprite->getTextureRect().size.width <= 0) {
-            if (!hasVisibleChildren(n)) report.add("no picture", n, "an empty sprite where a picture belongs");
+            // A sprite given a size of its own holds other nodes; one without is the empty fallback.
+            const Size& size = n->getContentSize();
+            if (!hasVisibleChildren(n) && size.width <= 0 && size.height <= 0)
+                report.add("no picture", n, "an empty sprite where a picture belongs");
             continue;
         }
         if (hasVisibleChildren(n)) continue;   // a background with things on it: its parts are looked at
-        std::vector<Vec2> opaque = opaquePartOf(sprite);
+        Sampled opaque = opaquePartOf(sprite);
         clipTo(d, opaque);
         if (opaque.empty()) continue;
         const Rect whole = worldRect(sprite);
-        const Rect box = boundsOf(opaque);
+        const Rect box = opaque.box;
         const std::string out = overhang(box, screen, options.tolerance, whole.size.width < screen.size.width,
                                          whole.size.height < screen.size.height);
         if (!out.empty()) report.add("cut by the edge", n, out + " at " + rectText(box));
         if (n->getDisplayedOpacity() >= kOpaque) {
-            const auto [hidden, all] = coveredShare(i, opaque, n);
-            if (hidden > all * options.hiddenShare)
-                report.add("hidden", n, share(hidden, all) + " of it under opaque pictures drawn after it");
+            // One picture on top of another: the parts of a composed picture (an icon's back,
+            // border and badges) each leave most of what is under them seen.
+            const Covered c = covered(i, opaque.points, n);
+            if (c.byOne > c.all * options.hiddenShare)
+                report.add("hidden", n, share(c.byOne, c.all) + " of it under " + one(c.one) + ", drawn after it");
         }
     }
     return report;
@@ -410,19 +551,25 @@ void checkTappable(const Node* node, LegibilityReport& report, float tolerance) 
     for (const Node* p = node; p; p = p->getParent())
         if (!p->isVisible()) return report.add("button off screen", node, "not shown");
     // The opaque part of the pictures it shows, or its own rectangle when it shows none.
-    std::vector<Vec2> opaque;
+    Rect box;
+    bool any = false;
     std::vector<const Node*> todo{node};
     while (!todo.empty()) {
         const Node* n = todo.back();
         todo.pop_back();
         if (!n->isVisible()) continue;
         if (auto* s = dynamic_cast<const Sprite*>(n); s && s->getTexture() && !dynamic_cast<const Label*>(n)) {
-            const auto part = opaquePartOf(s);
-            opaque.insert(opaque.end(), part.begin(), part.end());
+            const Sampled part = opaquePartOf(s);
+            if (!part.empty()) {
+                box = any ? boundsOf({box.origin, Vec2(box.maxX(), box.maxY()), part.box.origin,
+                                      Vec2(part.box.maxX(), part.box.maxY())})
+                          : part.box;
+                any = true;
+            }
         }
         for (const Node* c : n->getChildren()) todo.push_back(c);
     }
-    const Rect box = opaque.empty() ? worldRect(node) : boundsOf(opaque);
+    if (!any) box = worldRect(node);
     const std::string out = overhang(box, visibleArea(), tolerance);
     if (!out.empty()) report.add("button off screen", node, out + " at " + rectText(box));
 }

@@ -31,17 +31,19 @@ struct LegibilityOptions {
     const Node* within = nullptr;     // check only this subtree (the window on show); null: all
     float tolerance = 2;              // design units a picture may reach past an edge
     float coveredShare = 0.25f;       // text whose ink lies under opaque pictures past this share
-    float hiddenShare = 0.6f;         // a picture whose opaque part lies under others past this share
+    float hiddenShare = 0.6f;         // a picture whose opaque part lies under another past this share
 };
 
 // The rules, on the running scene as it was last laid out:
 //   text off screen      - a visible text's ink reaches outside the visible design area
 //   text covered         - opaque nodes drawn after a text cover too much of its ink
+//   text hard to read    - most (70 %) of a text's ink differs too little in brightness from
+//                          what is drawn under it (a luminance contrast below 2.5)
 //   text off its picture - a text placed on a picture (its position inside it) overflows it
 //   bar off its picture  - a progress bar reaches outside the picture it is a child of
 //   no picture           - a visible sprite has no texture (the empty fallback)
 //   cut by the edge      - a visible leaf picture's opaque part crosses the screen's edge
-//   hidden               - a visible leaf picture lies mostly under opaque nodes drawn after it
+//   hidden               - a visible leaf picture lies mostly under one opaque node drawn after it
 // Clipped content (scroll views, clipping nodes) counts only where it shows.
 LegibilityReport checkLegibility(const Scene* scene, const LegibilityOptions& options = {});
 

@@ -21,21 +21,21 @@ namespace {
 
 constexpr float W = 960, H = 640;
 
-// A picture of one colour; `hole` leaves a transparent middle (a frame).
-Texture2D* picture(int w, int h, bool hole = false) {
+// A picture of one colour (a dark orange unless given); `hole` leaves a transparent middle (a frame).
+Texture2D* picture(int w, int h, bool hole = false, Color3B colour = Color3B(200, 120, 40)) {
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool edge = x < w / 5 || x >= w - w / 5 || y < h / 5 || y >= h - h / 5;
             uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            p[0] = 200, p[1] = 120, p[2] = 40;
+            p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
             p[3] = (!hole || edge) ? 255 : 0;
         }
     return Texture2D::create(w, h, std::move(rgba), false);
 }
 
-Sprite* sprite(int w, int h, Vec2 at, bool hole = false) {
-    Sprite* s = Sprite::createWithTexture(picture(w, h, hole));
+Sprite* sprite(int w, int h, Vec2 at, bool hole = false, Color3B colour = Color3B(200, 120, 40)) {
+    Sprite* s = Sprite::createWithTexture(picture(w, h, hole, colour));
     s->setPosition(at);
     return s;
 }
@@ -91,6 +91,20 @@ TEST_F(Legibility, EachFaultIsNamedAndACleanSceneHasNone) {
          },
          {}},
         {"a sprite with no picture", [](Scene* s) { s->addChild(Sprite::create()); }, {"no picture"}},
+        {"a white text on a white panel",
+         [](Scene* s) {
+             Sprite* panel = sprite(400, 200, Vec2(W / 2, H / 2), false, Color3B(245, 236, 214));
+             panel->addChild(text("Pale", Vec2(200, 100)));
+             s->addChild(panel);
+         },
+         {"text hard to read"}},
+        {"an empty holder given a size is no missing picture",
+         [](Scene* s) {
+             Sprite* holder = Sprite::create();
+             holder->setContentSize(Size(100, 40));
+             s->addChild(holder);
+         },
+         {}},
         {"a text overflowing the plate it is written on",
          [](Scene* s) {
              Sprite* plate = sprite(60, 40, Vec2(W / 2, H / 2));
