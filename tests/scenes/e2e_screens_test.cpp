@@ -86,6 +86,12 @@ protected:
             if (w->isModal() && w->isVisible() && w->getChildrenCount() > 0 && w->isRunning()) window = w;
         legible(name, window);
     }
+    void onTap(const engine::Node* button) override {
+        engine::test::LegibilityReport report;
+        report.scene = engine::test::sceneName(running());
+        engine::test::checkTappable(button, report);
+        EXPECT_TRUE(report.ok()) << report.text();
+    }
     // What the player sees of the running scene (or of the window on show) can be read.
     void legible(const std::string& what, const engine::Node* window = nullptr) {
         engine::test::LegibilityOptions options;
@@ -210,7 +216,7 @@ TEST_P(Screens, NewPlayerScreensAsDrawn) {
     EXPECT_LT(nextCentre.x, GetParam().width);
     EXPECT_GT(nextCentre.y, 0);
     EXPECT_LT(nextCentre.y, GetParam().height);
-    ASSERT_TRUE(engine::test::tap(next));
+    ASSERT_TRUE(tapButton(next));
     ASSERT_TRUE(stepUntil([&] { return find<SelectPet>() != nullptr; })) << engine::test::dumpTree(running());
     steady(1.5);
     capture("first-pet");
@@ -218,17 +224,14 @@ TEST_P(Screens, NewPlayerScreensAsDrawn) {
     // Each pet shown with its panel: a ball first, then the arrows, as a player steps.
     SelectPet* pet = find<SelectPet>();
     ASSERT_NE(pet, nullptr);
-    ASSERT_TRUE(engine::test::tap(pet->ball(SelectPet::kMiddle)));
+    ASSERT_TRUE(tapButton(pet->ball(SelectPet::kMiddle)));
     struct Step { StretchButton* arrow; int shows; const char* name; };
     for (const Step& step : {Step{nullptr, SelectPet::kMiddle, "first-pet-middle"},
                              Step{pet->leftButton(), SelectPet::kLeft, "first-pet-left"},
                              Step{pet->rightButton(), SelectPet::kMiddle, nullptr},
                              Step{pet->rightButton(), SelectPet::kRight, "first-pet-right"}}) {
         if (step.arrow) {
-            engine::test::LegibilityReport tapped;
-            engine::test::checkTappable(step.arrow, tapped);
-            EXPECT_TRUE(tapped.ok()) << tapped.text();
-            ASSERT_TRUE(engine::test::tap(step.arrow));
+            ASSERT_TRUE(tapButton(step.arrow));
         }
         steady(0.2);
         ASSERT_EQ(pet->chosenPosition(), step.shows);

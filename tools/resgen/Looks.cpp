@@ -410,9 +410,9 @@ void draw(Canvas& c, const ArtSpec& s) {
         const float r = std::min(28.0f, minSide(c) * 0.05f);
         c.roundRect(c.box(), r, solid(kWood));
         c.roundRect(c.box().inset(8), r - 4, vertical(kIndigo, kIndigoDeep, 0, H));
-        for (int i = 0; i < 24; ++i)   // faint stars in the cloth
-            c.star(W * float((seed + i * 131) % 1000) / 1000.0f, H * float((seed / 7 + i * 71) % 1000) / 1000.0f, 6, 2.5f, 4, 0,
-                   solid(Colour(1, 1, 1, 0.12f)));
+        for (int i = 0; i < 24; ++i)   // faint stars in the cloth, inside the frame
+            c.star(30 + (W - 60) * float((seed + i * 131) % 1000) / 1000.0f, 30 + (H - 60) * float((seed / 7 + i * 71) % 1000) / 1000.0f,
+                   6, 2.5f, 4, 0, solid(Colour(1, 1, 1, 0.12f)));
         c.roundFrame(c.box().inset(12), r - 6, 3, solid(kGold.withAlpha(0.8f)));
         break;
     }
