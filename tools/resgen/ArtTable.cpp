@@ -68,8 +68,8 @@ const Row* rowFor(const std::string& path) {
     return byName;
 }
 
-ArtSpec fromRow(const Row& r, const std::string& name) {
-    ArtSpec s;
+Drawing fromRow(const Row& r, const std::string& name) {
+    Drawing s;
     s.name = name;
     s.width = r.width;
     s.height = r.height;
@@ -90,8 +90,8 @@ int elementVariant(const std::string& n) {
 }
 
 // A caption picture as wide as its words need at the height of a title line.
-ArtSpec caption(const std::string& name, const std::string& text, int height = 48) {
-    ArtSpec s;
+Drawing caption(const std::string& name, const std::string& text, int height = 48) {
+    Drawing s;
     s.name = name;
     s.look = Look::Caption;
     s.caption = text;
@@ -101,9 +101,9 @@ ArtSpec caption(const std::string& name, const std::string& text, int height = 4
 }
 
 // Rules on the name for pictures no row names.
-ArtSpec byName(const std::string& path) {
+Drawing byName(const std::string& path) {
     const std::string n = baseName(path);
-    ArtSpec s;
+    Drawing s;
     s.name = path;
     auto set = [&](Look look, int w, int h) {
         s.look = look;
@@ -151,13 +151,13 @@ ArtSpec byName(const std::string& path) {
 
 }  // namespace
 
-ArtSpec specForPicture(const std::string& path) {
+Drawing drawingForPicture(const std::string& path) {
     if (const Row* r = rowFor(path)) return fromRow(*r, path);
     return byName(path);
 }
 
-ArtSpec specForFrame(SheetKind kind, const std::string& owner, const std::string& plist, const std::string& frame) {
-    ArtSpec s;
+Drawing drawingForFrame(SheetKind kind, const std::string& owner, const std::string& plist, const std::string& frame) {
+    Drawing s;
     s.name = frame;
     for (const auto& f : kSheetFrames)
         if (plist == f.plist)
@@ -211,7 +211,7 @@ ArtSpec specForFrame(SheetKind kind, const std::string& owner, const std::string
     }
     case SheetKind::Armature: {
         const ArmatureArt a = armatureArt(owner);
-        ArtSpec part = endsWith(frame, "_head.png") ? a.head : a.body;
+        Drawing part = endsWith(frame, "_head.png") ? a.head : a.body;
         part.name = frame;
         return part;
     }
@@ -223,7 +223,7 @@ ArtSpec specForFrame(SheetKind kind, const std::string& owner, const std::string
         return s;
     }
     case SheetKind::Named:
-    default: return specForPicture(frame);
+    default: return drawingForPicture(frame);
     }
 }
 

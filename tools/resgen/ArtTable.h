@@ -16,12 +16,12 @@ enum class SheetKind {
     Armature,   // the two bone pictures of an armature
 };
 
-ArtSpec specForPicture(const std::string& path);
+Drawing drawingForPicture(const std::string& path);
 // `owner` is the sheet's base name for icon sheets, the armature's name for armature sheets.
-ArtSpec specForFrame(SheetKind kind, const std::string& owner, const std::string& plist, const std::string& frame);
+Drawing drawingForFrame(SheetKind kind, const std::string& owner, const std::string& plist, const std::string& frame);
 
 struct ArmatureArt {
-    ArtSpec body, head;
+    Drawing body, head;
     float bodyX = 0, bodyY = 60, headY = 90;
 };
 ArmatureArt armatureArt(const std::string& name);

@@ -396,7 +396,7 @@ std::string captionFromName(const std::string& name) {
     return out;
 }
 
-void draw(Canvas& c, const ArtSpec& s) {
+void draw(Canvas& c, const Drawing& s) {
     // The two parts of one armature share their colours.
     std::string family = s.name;
     for (const char* part : {"_body.png", "_head.png"})

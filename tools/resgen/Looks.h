@@ -65,7 +65,7 @@ enum class Look {
     SelectRing,   // the turning ring around a chosen icon (variant: the frame)
 };
 
-struct ArtSpec {
+struct Drawing {
     std::string name;      // file or frame name (for the seed and the derived caption)
     int width = 128, height = 96;
     Look look = Look::Plain;
@@ -75,7 +75,7 @@ struct ArtSpec {
 };
 
 // Draws the picture into a canvas of its size.
-void draw(Canvas& c, const ArtSpec& spec);
+void draw(Canvas& c, const Drawing& drawing);
 
 // A readable caption from a file name: "chrChangeServer.png" -> "Change Server".
 std::string captionFromName(const std::string& name);

@@ -357,18 +357,18 @@ void planTables(Plan& plan, const std::vector<fs::path>& tableDirs) {
 
 // ---- drawing and writing
 
-SDL_Surface* drawSpec(const art::ArtSpec& spec) {
+SDL_Surface* drawPicture(const art::Drawing& drawing) {
     // Landscapes are smooth: drawn at half size and enlarged, they cost a quarter.
-    if (spec.look == art::Look::Scenery || spec.look == art::Look::Foreground) {
-        art::ArtSpec half = spec;
-        half.width = (spec.width + 1) / 2;
-        half.height = (spec.height + 1) / 2;
+    if (drawing.look == art::Look::Scenery || drawing.look == art::Look::Foreground) {
+        art::Drawing half = drawing;
+        half.width = (drawing.width + 1) / 2;
+        half.height = (drawing.height + 1) / 2;
         art::Canvas small(half.width, half.height);
         art::draw(small, half);
-        return small.resized(spec.width, spec.height).toSurface();
+        return small.resized(drawing.width, drawing.height).toSurface();
     }
-    art::Canvas canvas(spec.width, spec.height);
-    art::draw(canvas, spec);
+    art::Canvas canvas(drawing.width, drawing.height);
+    art::draw(canvas, drawing);
     return canvas.toSurface();
 }
 
@@ -508,13 +508,13 @@ SDL_Surface* digitAtlas(const art::DigitCell& d, const std::string& name) {
     art::Canvas canvas(d.width * count, d.height);
     SDL_Surface* s = canvas.toSurface();
     for (int i = 0; i < count; ++i) {
-        art::ArtSpec glyph;
+        art::Drawing glyph;
         glyph.name = name;
         glyph.width = d.width;
         glyph.height = d.glyphHeight;
         glyph.look = art::Look::Letter;
         glyph.caption = std::string(1, char(d.first + i));
-        SDL_Surface* g = drawSpec(glyph);
+        SDL_Surface* g = drawPicture(glyph);
         if (!g) continue;
         SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
         SDL_Rect at{i * d.width, 0, d.width, d.glyphHeight};
@@ -528,7 +528,7 @@ bool writePicture(const fs::path& out, const std::string& rel) {
     const std::string name = baseName(rel);
     SDL_Surface* s = nullptr;
     if (const art::DigitCell* d = art::digitCell(name)) s = digitAtlas(*d, name);
-    else s = drawSpec(art::specForPicture(rel));
+    else s = drawPicture(art::drawingForPicture(rel));
     if (!s) return false;
     const bool ok = savePicture(out / rel, s);
     SDL_FreeSurface(s);
@@ -539,22 +539,22 @@ bool writePicture(const fs::path& out, const std::string& rel) {
 bool writeSheet(const fs::path& out, const std::string& plist, const Sheet& sheet) {
     struct Placed {
         std::string name;
-        art::ArtSpec spec;
+        art::Drawing drawing;
         int x, y;
     };
     std::vector<Placed> placed;
     int x = 0, y = 0, shelf = 0, W = 1, H = 1;
     constexpr int kMaxWidth = 2048, kGap = 2;
     for (const std::string& frame : sheet.frames) {
-        art::ArtSpec spec = art::specForFrame(sheet.kind, sheet.owner, plist, frame);
-        if (x > 0 && x + spec.width > kMaxWidth) {
+        art::Drawing drawing = art::drawingForFrame(sheet.kind, sheet.owner, plist, frame);
+        if (x > 0 && x + drawing.width > kMaxWidth) {
             x = 0;
             y += shelf + kGap;
             shelf = 0;
         }
-        placed.push_back(Placed{frame, spec, x, y});
-        x += spec.width + kGap;
-        shelf = std::max(shelf, spec.height);
+        placed.push_back(Placed{frame, drawing, x, y});
+        x += drawing.width + kGap;
+        shelf = std::max(shelf, drawing.height);
         W = std::max(W, x);
         H = std::max(H, y + shelf);
     }
@@ -566,13 +566,13 @@ bool writeSheet(const fs::path& out, const std::string& plist, const Sheet& shee
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
     for (const Placed& p : placed) {
-        if (SDL_Surface* g = drawSpec(p.spec)) {
+        if (SDL_Surface* g = drawPicture(p.drawing)) {
             SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
-            SDL_Rect at{p.x, p.y, p.spec.width, p.spec.height};
+            SDL_Rect at{p.x, p.y, p.drawing.width, p.drawing.height};
             SDL_BlitSurface(g, nullptr, s, &at);
             SDL_FreeSurface(g);
         }
-        const int w = p.spec.width, h = p.spec.height;
+        const int w = p.drawing.width, h = p.drawing.height;
         xml << "<key>" << xmlEscape(p.name) << "</key>\n<dict>\n"
             << "<key>frame</key><string>{{" << p.x << "," << p.y << "},{" << w << "," << h
             << "}}</string>\n<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
