@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AutoPlay.h"
 #include "app/DesktopHost.h"
 #include "app/DesktopPlatformId.h"
 #include "app/GameApplication.h"
@@ -27,8 +28,10 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: game [--account-server HOST:PORT] [--screenshots DIR] [--frames N] [--offscreen] "
-                 "[--size WxH]\n");
+                 "usage: game [--account-server HOST:PORT] [--game-server HOST:PORT] [--screenshots DIR] [--frames N]\n"
+                 "            [--offscreen] [--autoplay] [--size WxH]\n"
+                 "  --autoplay  a scripted player goes from the title to the hub, saving a screenshot of each\n"
+                 "              screen in the --screenshots folder; exits 0 at the hub\n");
 }
 
 // "host:port" with a port of 1..65535 and nothing after it; the host may not be empty.
@@ -63,8 +66,9 @@ int main(int argc, char** argv) {
     engine::HostOptions options;
     options.width = 1280;   // 16:9, a design size of 1706 x 960
     options.height = 720;
-    std::string accountHost, shotDir;
-    int accountPort = 0;
+    std::string accountHost, gameHost, shotDir;
+    int accountPort = 0, gamePort = 0;
+    bool autoplayOn = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--account-server" && i + 1 < argc) {
@@ -72,6 +76,13 @@ int main(int argc, char** argv) {
                 usage();
                 return 2;
             }
+        } else if (a == "--game-server" && i + 1 < argc) {
+            if (!parseHostPort(argv[++i], gameHost, gamePort)) {
+                usage();
+                return 2;
+            }
+        } else if (a == "--autoplay") {
+            autoplayOn = true;
         } else if (a == "--screenshots" && i + 1 < argc) {
             shotDir = argv[++i];
         } else if (a == "--offscreen") {
@@ -102,6 +113,10 @@ int main(int argc, char** argv) {
         settings.setStringForKey(kAccountServerHostKey, accountHost);
         settings.setIntegerForKey(kAccountServerPortKey, accountPort);
     }
+    if (gamePort > 0) {   // the server the title connects to before one is chosen
+        NetDispatcher::setDefaultServerAddress(gameHost);
+        NetDispatcher::setDefaultServerPort(gamePort);
+    }
     ensureDesktopPlatformId();
     engine::HostBridge::instance().setHost(std::make_unique<DesktopHost>());
 
@@ -111,12 +126,25 @@ int main(int argc, char** argv) {
         engine::SdlHost host(options);
         host.setRendererFactory([] { return engine::makeGlRenderer(); });
         std::unique_ptr<SceneShots> shots;
-        if (!shotDir.empty()) {
+        std::unique_ptr<engine::test::ScriptedPlayer> player;
+        if (autoplayOn) {
+            player = autoplay::makePlayer(shotDir);
+            host.setFrameHook([&player](unsigned) {
+                if (!player->afterFrame()) engine::Director::instance().end();
+            });
+            // Offscreen nobody looks: only the screenshots need drawn frames.
+            if (options.offscreen) host.setDrawPolicy([&player](unsigned) { return player->wantsPicture(); });
+        } else if (!shotDir.empty()) {
             shots = std::make_unique<SceneShots>(shotDir);
             host.setFrameHook([&shots](unsigned) { shots->afterFrame(); });
         }
         result = host.run(app);
         if (result != 0 && !host.error().empty()) std::fprintf(stderr, "game: %s\n", host.error().c_str());
+        if (player && result == 0) {
+            result = player->finished() ? player->exitCode() : 1;
+            std::fprintf(result == 0 ? stdout : stderr, "game: %s\n",
+                         player->finished() ? player->outcome().c_str() : "the window closed before the hub");
+        }
     }   // the application releases what the tables hold in the engine's caches
     engine::HostBridge::instance().setHost(nullptr);   // its notice panel belongs to the engine
     shutDownEngine();

@@ -95,6 +95,16 @@ unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const
     return found == targets_.end() ? 0 : static_cast<unsigned>(found->second->items.size());
 }
 
+unsigned ActionManager::numberOfEndingActions() const {
+    unsigned n = 0;
+    for (const auto& [target, e] : targets_) {
+        if (e->paused) continue;
+        for (const auto& it : e->items)
+            if (dynamic_cast<const FiniteTimeAction*>(it.action) && !it.action->isDone()) ++n;
+    }
+    return n;
+}
+
 void ActionManager::pauseTarget(const Node* target) {
     auto found = targets_.find(target);
     if (found != targets_.end()) found->second->paused = true;

@@ -19,6 +19,9 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     unsigned numberOfRunningActionsInTarget(const Node* target) const;
+    // Actions that end by themselves, still under way on targets that are not paused (a screen
+    // with none of them is still, whatever it repeats for ever).
+    unsigned numberOfEndingActions() const;
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);
     bool isTargetPaused(const Node* target) const;

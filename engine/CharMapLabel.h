@@ -19,6 +19,8 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     Texture2D* getTexture() const { return texture_; }
+    // The glyph picture's pixel under a point of the label's own space (clear between glyphs).
+    Color4B pixelAtPoint(const Vec2& local) const;
     void draw(Renderer& r) override;
 
 private:

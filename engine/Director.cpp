@@ -215,25 +215,29 @@ void Director::startAnimation() {
     animating_ = true;
 }
 
-void Director::mainLoop() {
+void Director::mainLoop() { mainLoop(true); }
+
+void Director::mainLoop(bool draw) {
     if (ended_) return;
     double now = clock_->now();
     dt_ = last_ < 0 ? 0.f : static_cast<float>(std::max(0.0, now - last_));
     last_ = now;
     runMainThreadQueue();
-    if (animating_) drawScene(dt_);
+    if (animating_) drawScene(dt_, draw);
     AutoreleasePool::instance().clear();
 }
 
-void Director::drawScene(float dt) {
+void Director::drawScene(float dt, bool draw) {
     if (next_) setNextScene();
     actions_->setFrameInProgress(true);
     scheduler_.update(dt);
     actions_->update(dt);
     actions_->setFrameInProgress(false);
-    renderer_->beginFrame(Color4F{0, 0, 0, 1});
-    if (running_) running_->visit(*renderer_);
-    renderer_->endFrame();
+    if (draw) {
+        renderer_->beginFrame(Color4F{0, 0, 0, 1});
+        if (running_) running_->visit(*renderer_);
+        renderer_->endFrame();
+    }
     ++frames_;
 }
 

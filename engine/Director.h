@@ -74,7 +74,10 @@ public:
     void startAnimation();
     bool isAnimating() const { return animating_; }
     void mainLoop();                                 // one frame, dt from the clock
-    void drawScene(float dt);
+    // One frame whose picture nobody needs when `draw` is false: time, schedules and actions
+    // run as in any frame, the scene is not drawn (an offscreen host between screenshots).
+    void mainLoop(bool draw);
+    void drawScene(float dt, bool draw = true);
     unsigned getTotalFrames() const { return frames_; }
     float getDeltaTime() const { return dt_; }
     void end();                                      // leaves the real loop after this frame

@@ -24,6 +24,7 @@ public:
     void setCapInsets(const Rect& insets) { insets_ = insets; }
     const Rect& getCapInsets() const { return insets_; }
     void setSpriteFrame(SpriteFrame* frame);
+    SpriteFrame* getSpriteFrame() const { return frame_; }
     void draw(Renderer& r) override;
 
 private:

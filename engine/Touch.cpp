@@ -176,6 +176,16 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
     im->compact();
 }
 
+std::vector<TouchDispatcher::Claim> TouchDispatcher::claimsOf(int id) const {
+    std::vector<Claim> out;
+    if (!impl_) return out;
+    auto it = impl_->active.find(id);
+    if (it == impl_->active.end()) return out;
+    for (const auto& e : impl_->targeted)
+        if (!e->removed && e->claims(it->second.get())) out.push_back(Claim{static_cast<const Node*>(e->node), e->swallows});
+    return out;
+}
+
 void TouchDispatcher::touchDown(int id, const Vec2& p) {
     Impl* im = impl();
     if (im->active.count(id)) touchCancel(id);  // a finger cannot go down twice

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Node;
+
 class Touch : public Ref {
 public:
     int id() const { return id_; }
@@ -57,6 +59,14 @@ public:
     bool isDispatchEvents() const { return enabled_; }
 
     void dispatch(TouchPhase phase, const std::vector<Touch*>& touches);
+
+    // The targeted delegates holding the finger `id` down, in the order they were asked (tests
+    // and tools: which node took a touch). Delegates that are no node give null.
+    struct Claim {
+        const Node* node;
+        bool swallows;
+    };
+    std::vector<Claim> claimsOf(int id) const;
 
     // Convenience for hosts and tests: one finger at a design-space point.
     void touchDown(int id, const Vec2& p);

@@ -20,6 +20,11 @@ std::string& defaultAddress() {
     return address;
 }
 
+std::atomic<int>& defaultPort() {
+    static std::atomic<int> port{NetDispatcher::kDefaultPort};
+    return port;
+}
+
 std::function<engine::Scene*()>& titleSceneFactory() {
     static std::function<engine::Scene*()> factory;
     return factory;
@@ -61,6 +66,10 @@ void NetDispatcher::shutdown() {
 
 void NetDispatcher::setDefaultServerAddress(const std::string& address) { defaultAddress() = address; }
 std::string NetDispatcher::defaultServerAddress() { return defaultAddress(); }
+void NetDispatcher::setDefaultServerPort(int port) {
+    if (port > 0 && port <= 65535) defaultPort() = port;
+}
+int NetDispatcher::defaultServerPort() { return defaultPort(); }
 
 int NetDispatcher::parsePort(const std::string& text) {
     if (text.empty()) return kDefaultPort;
@@ -75,7 +84,7 @@ int NetDispatcher::parsePort(const std::string& text) {
 
 void NetDispatcher::Connect() {
     if (userLocalData.serverAddress.empty())
-        ConnectTo(defaultServerAddress(), std::to_string(kDefaultPort));
+        ConnectTo(defaultServerAddress(), std::to_string(defaultServerPort()));
     else
         ConnectTo(userLocalData.serverAddress, userLocalData.serverPort);
 }

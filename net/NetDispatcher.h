@@ -95,8 +95,11 @@ public:
     // Extra reset steps of other subsystems (message families' counters, screens' flags).
     void addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
 
+    // The server asked for before any is chosen (a setting of the host; 127.0.0.1:8073 unless set).
     static void setDefaultServerAddress(const std::string& address);
     static std::string defaultServerAddress();
+    static void setDefaultServerPort(int port);   // 1..65535; anything else keeps the current one
+    static int defaultServerPort();
     // Port text as the account file holds it: leading decimal digits; empty -> 8073;
     // 0 when the text gives no usable port (1..65535).
     static int parsePort(const std::string& text);

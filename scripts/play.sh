@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the game and the sample resources, starts the
 # local game and HTTP servers and opens the game pointed at them.
-#   --offscreen        render without a display
-#   --screenshots DIR  save a PNG of every scene the game reaches
+#   --offscreen        render without a display; a scripted player plays from the title to the
+#                      hub by itself (--autoplay) and the command ends with its result
+#   --autoplay         the scripted player in a window too
+#   --screenshots DIR  save a PNG of every scene (and, when the scripted player plays, every window)
 #   --new-player       play the new-player scenario
 #   --frames N         stop after N frames
 #   --size WxH         window size in pixels (default 1280x720)
 #   --game-fault F     a fault mode of the local game server (repeatable), e.g. refuse,
 #                      kick=20700 with kickclose=1 (tools/gameserver/README.md lists them)
-# Closing the window (or Ctrl-C) stops both servers.
+# Closing the window (or Ctrl-C) stops both servers. GAME_PORT chooses the game server's port
+# (8073 unless set; 0 takes a free one); PLAY_BUILD=DIR plays the game already built in DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -17,7 +20,8 @@ GAME_ARGS=()
 SERVER_ARGS=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --offscreen) GAME_ARGS+=(--offscreen); export SDL_VIDEODRIVER=offscreen ;;
+    --offscreen) GAME_ARGS+=(--offscreen --autoplay); export SDL_VIDEODRIVER=offscreen ;;
+    --autoplay) GAME_ARGS+=(--autoplay) ;;
     --screenshots) GAME_ARGS+=(--screenshots "$2"); shift ;;
     --new-player) SCENARIO=newplayer ;;
     --frames) GAME_ARGS+=(--frames "$2"); shift ;;
@@ -29,8 +33,11 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "${SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
-cmake -S . -B build/play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=OFF >/dev/null
-cmake --build build/play -j "${JOBS:-$(nproc)}" --target game
+BUILD=${PLAY_BUILD:-build/play}
+if [ -z "${PLAY_BUILD:-}" ]; then
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target game
 
 RUN=$(mktemp -d /tmp/petcards-play.XXXX)
 cleanup() {
@@ -41,8 +48,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The game's default port: the title scene connects there before any server is chosen, and
-# the account file of an earlier run names it too.
+# The title scene connects to the game server before any server is chosen (the game is told
+# where), and the account file of an earlier run names it too.
 python3 tools/gameserver/gameserver.py --port "${GAME_PORT:-8073}" --port-file "$RUN/game.port" --ignore-stdin \
   --scenario "tools/gameserver/scenarios/$SCENARIO.json" --log "$RUN/game.log" --lifetime 86400 \
   ${SERVER_ARGS[@]+"${SERVER_ARGS[@]}"} </dev/null &
@@ -60,4 +67,4 @@ HTTP_PORT=$(cat "$RUN/http.port")
 
 echo "play: game server on 127.0.0.1:$GAME_PORT, HTTP server on 127.0.0.1:$HTTP_PORT (logs in $RUN)"
 export PETCARDS_WRITABLE_DIR=${PETCARDS_WRITABLE_DIR:-$HOME/.local/share/petcards}
-build/play/game --account-server "127.0.0.1:$HTTP_PORT" ${GAME_ARGS[@]+"${GAME_ARGS[@]}"}
+"$BUILD/game" --account-server "127.0.0.1:$HTTP_PORT" --game-server "127.0.0.1:$GAME_PORT" ${GAME_ARGS[@]+"${GAME_ARGS[@]}"}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test twice: a normal
 # build and one under AddressSanitizer and UndefinedBehaviorSanitizer; the
-# socket tests run a third time under ThreadSanitizer.
+# socket tests run a third time under ThreadSanitizer. After the normal build's
+# tests the scripted player plays a returning and a new player to the hub.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
@@ -23,6 +24,28 @@ python3 scripts/check_layers.py
 
 echo "== normal build"
 run_build build/ci-normal "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The play command with the scripted player, against the local servers on free ports; both runs
+# at once, each from a fresh writable folder, each ending at the hub.
+echo "== scripted player: returning and new player"
+play_run() {   # name, play options...
+  local name=$1; shift
+  local dir=build/ci-normal/play/$name
+  rm -rf "$dir" && mkdir -p "$dir"
+  SKIP_INSTALL=1 PLAY_BUILD=build/ci-normal GAME_PORT=0 PETCARDS_WRITABLE_DIR="$dir/writable" \
+    timeout 600 bash scripts/play.sh --offscreen --screenshots "$dir/shots" "$@" >"$dir/log.txt" 2>&1
+}
+play_run returning & RETURNING=$!
+play_run new-player --new-player & NEW_PLAYER=$!
+played=0
+for run in "returning:$RETURNING" "new-player:$NEW_PLAYER"; do
+  if wait "${run#*:}"; then
+    grep "^game:" "build/ci-normal/play/${run%%:*}/log.txt"
+  else
+    echo "scripted player (${run%%:*}) failed:"; tail -40 "build/ci-normal/play/${run%%:*}/log.txt"; played=1
+  fi
+done
+[ "$played" = 0 ]
 if [ "${SKIP_SANITIZERS:-0}" != "1" ]; then
   echo "== address and undefined-behaviour sanitizers"
   # A second try only for the rare crash of the leak checker itself at exit under load.

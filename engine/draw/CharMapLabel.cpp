@@ -1,5 +1,7 @@
 #include "engine/CharMapLabel.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
@@ -38,6 +40,22 @@ CharMapLabel::~CharMapLabel() {
 void CharMapLabel::setString(const std::string& text) {
     text_ = text;
     setContentSize(Size(float(text_.size()) * float(itemW_), text_.empty() ? 0.f : float(itemH_)));
+}
+
+Color4B CharMapLabel::pixelAtPoint(const Vec2& local) const {
+    const Color4B clear(0, 0, 0, 0);
+    if (!texture_ || text_.empty() || local.x < 0 || local.y < 0 || local.y >= itemH_) return clear;
+    float scale = Director::instance().getContentScaleFactor();
+    if (scale <= 0) scale = 1;
+    const float cellW = itemW_ * scale, cellH = itemH_ * scale;
+    const int columns = int(texture_->pixelsWide() / cellW), rows = int(texture_->pixelsHigh() / cellH);
+    const size_t i = size_t(local.x / itemW_);
+    if (columns <= 0 || rows <= 0 || i >= text_.size()) return clear;
+    const int index = int(static_cast<unsigned char>(text_[i])) - start_;
+    if (index < 0 || index >= columns * rows) return clear;
+    const float fx = (local.x - float(i) * itemW_) / itemW_, fy = local.y / itemH_;   // fy from the bottom
+    const int x = int((index % columns) * cellW + fx * cellW), y = int((index / columns) * cellH + (1 - fy) * cellH);
+    return texture_->pixelAt(std::min(x, texture_->pixelsWide() - 1), std::min(y, texture_->pixelsHigh() - 1));
 }
 
 void CharMapLabel::draw(Renderer& r) {

@@ -176,14 +176,15 @@ int SdlHost::run(Application& app) {
     frames_ = 0;
     while (!d.isEnded()) {
         if (!pumpEvents(app)) break;
-        if (!haveRenderer) {
+        const bool draw = !drawPolicy_ || drawPolicy_(frames_ + 1);
+        if (!haveRenderer && draw) {
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        d.mainLoop();
+        d.mainLoop(draw);
         ++frames_;
         if (frameHook_) frameHook_(frames_);
-        SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+        if (draw) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
         if (options_.frameLimit && frames_ >= options_.frameLimit) break;
         if (options_.paced) {
             pacer.setInterval(d.getAnimationInterval());

@@ -42,6 +42,10 @@ public:
     void stopTextInput();
     // After each frame is drawn, before the buffers are swapped (screenshots).
     void setFrameHook(FrameHook h) { frameHook_ = std::move(h); }
+    // Asked before each frame whether anybody needs its picture; an undrawn frame still runs
+    // the game's time, schedules and actions. Without a policy every frame is drawn.
+    using DrawPolicy = std::function<bool(unsigned frame)>;
+    void setDrawPolicy(DrawPolicy p) { drawPolicy_ = std::move(p); }
 
     // Opens the window, sets the view's frame size, runs the application, then
     // runs frames until the window closes, Director::end() or the frame limit.
@@ -64,6 +68,7 @@ private:
     RendererFactory rendererFactory_;
     TextInputHook textHook_;
     FrameHook frameHook_;
+    DrawPolicy drawPolicy_;
     void* window_ = nullptr;    // SDL_Window*
     void* context_ = nullptr;   // SDL_GLContext
     bool mouseDown_ = false;

@@ -65,12 +65,12 @@ public:
     const std::map<int, std::string>& secondNames() const { return secondNames_; }
     // The portraits in the order they appeared.
     const std::vector<int>& introOrder() const { return introOrder_; }
+    engine::Node* portrait(int index) const;   // null before its cell is made
 
 private:
     void showPortrait(int index);
     void endIntro();
     void warn(int textId);
-    engine::Node* portrait(int index) const;
 
     engine::EditBox* nameBox_ = nullptr;
     std::string nickname_;

@@ -1,15 +1,16 @@
 #pragma once
-// Stand-in until the knapsack screen is built: an empty window that remembers its first tab.
-#include "ui/TouchDispatcherLayer.h"
+// Stand-in until the knapsack screen is built: the window the hint dialog opens, naming itself
+// and remembering its first tab; it closes on its close button, a tap outside and the back key.
+#include "ui/StandInWindow.h"
 
-class KnapsackLayer : public TouchDispatcherLayer {
+class KnapsackLayer : public StandInWindow {
 public:
     static KnapsackLayer* Create(int tab);
     bool init(int tab) {
         tab_ = tab;
-        return TouchDispatcherLayer::Init(true, true, 0);
+        return initStandIn("KnapsackLayer");
     }
-    using TouchDispatcherLayer::init;
+    using StandInWindow::init;
     const char* typeName() const override { return "KnapsackLayer"; }
     int getTab() const { return tab_; }
 

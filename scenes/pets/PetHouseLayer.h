@@ -1,10 +1,11 @@
 #pragma once
-// Stand-in until the pets and equipment screens are built: an empty window the hint dialog opens.
-#include "ui/TouchDispatcherLayer.h"
+// Stand-in until the pets screens are built: the pet house window the hint dialog opens, naming
+// itself; it closes on its close button, a tap outside and the back key.
+#include "ui/StandInWindow.h"
 
-class PetHouseLayer : public TouchDispatcherLayer {
+class PetHouseLayer : public StandInWindow {
 public:
     static PetHouseLayer* create();
-    bool init() override { return TouchDispatcherLayer::Init(true, true, 0); }
+    bool init() override { return initStandIn("PetHouseLayer"); }
     const char* typeName() const override { return "PetHouseLayer"; }
 };

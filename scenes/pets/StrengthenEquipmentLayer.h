@@ -1,10 +1,11 @@
 #pragma once
-// Stand-in until the pets and equipment screens are built: an empty window the hint dialog opens.
-#include "ui/TouchDispatcherLayer.h"
+// Stand-in until the equipment screens are built: the strengthening window the hint dialog
+// opens, naming itself; it closes on its close button, a tap outside and the back key.
+#include "ui/StandInWindow.h"
 
-class StrengthenEquipmentLayer : public TouchDispatcherLayer {
+class StrengthenEquipmentLayer : public StandInWindow {
 public:
     static StrengthenEquipmentLayer* create();
-    bool init() override { return TouchDispatcherLayer::Init(true, true, 0); }
+    bool init() override { return initStandIn("StrengthenEquipmentLayer"); }
     const char* typeName() const override { return "StrengthenEquipmentLayer"; }
 };

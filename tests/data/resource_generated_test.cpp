@@ -72,7 +72,7 @@ TEST_F(Generated, KnownSizesAreKept) {
     EXPECT_EQ(image.width, 635);
     EXPECT_EQ(image.height, 313);
     ASSERT_TRUE(engine::decodeImageFile((kRes / res::ui2_character_digits1_png.str()).string(), image, error));
-    EXPECT_EQ(image.height, 30);
+    EXPECT_EQ(image.height, 36);   // read in cells 30 high, and 36 by the icons
     EXPECT_EQ(image.width % 20, 0);
 }
 

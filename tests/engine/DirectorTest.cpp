@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Actions.h"
+#include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Transition.h"
 #include "engine/testing/TestSupport.h"
@@ -141,6 +143,30 @@ TEST_F(DirectorTest, StopAnimationHaltsSchedulingAndDrawingUntilStart) {
     EXPECT_EQ(drawn, 4);
     EXPECT_EQ(ticks, 4);
     EXPECT_NEAR(dt, test::kFrame, 1e-4) << "the stopped time is not made up";
+}
+
+TEST_F(DirectorTest, AnUndrawnFrameRunsTimeSchedulesAndActionsOnly) {
+    int drawn = 0, ticks = 0;
+    director.setRenderer(std::make_unique<CountingRenderer>(&drawn));
+    Scene* s = director.getRunningScene() ? director.getRunningScene() : harness.run(Scene::create());
+    s->schedule("t", [&](float) { ++ticks; }, 0);
+    Node* mover = Node::create();
+    s->addChild(mover);
+    mover->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
+    for (int i = 0; i < 30; ++i) {
+        harness.clock().advance(test::kFrame);
+        director.mainLoop(false);
+    }
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(ticks, 30);
+    EXPECT_NEAR(mover->getPositionX(), 60, 0.01);
+    EXPECT_EQ(director.actionManager().numberOfEndingActions(), 0u) << "the move has ended";
+    mover->runAction(RepeatForever::create(MoveBy::create(0.5f, Vec2(1, 0))));
+    harness.stepFrames(1);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(director.actionManager().numberOfEndingActions(), 0u) << "what repeats for ever never ends";
+    mover->runAction(MoveBy::create(0.5f, Vec2(0, 1)));
+    EXPECT_EQ(director.actionManager().numberOfEndingActions(), 1u);
 }
 
 TEST_F(DirectorTest, PushAndPop) {

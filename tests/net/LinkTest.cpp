@@ -123,6 +123,20 @@ TEST_F(Link, ConnectUsesThePlayerStateServer) {
     userLocalData.serverPort.clear();
 }
 
+TEST_F(Link, WithNoServerChosenConnectGoesToTheDefaultServer) {
+    start();
+    userLocalData.serverAddress.clear();
+    userLocalData.serverPort.clear();
+    const int before = NetDispatcher::defaultServerPort();
+    NetDispatcher::setDefaultServerPort(0);        // not a port: kept
+    EXPECT_EQ(NetDispatcher::defaultServerPort(), before);
+    NetDispatcher::setDefaultServerPort(std::stoi(server->portText()));
+    net->Connect();
+    EXPECT_TRUE(until("NOTIFICATIONCONNECTED"));
+    EXPECT_TRUE(server->waitForEvent("connect", 1));
+    NetDispatcher::setDefaultServerPort(before);
+}
+
 TEST_F(Link, RefusedAndNeverAcceptedConnectionsAreErrors) {
     for (const char* fault : {"refuse", "noaccept"}) {
         GameServerProcess::Options o;

@@ -1,6 +1,7 @@
 // The entry flow drawn by the GL backend on an offscreen surface at two screen shapes: every
-// scene reached is saved as a PNG (kept under the build directory for a look), and the title
-// and loading scenes are checked at chosen pixels.
+// scene reached is saved as a PNG (kept under the build directory for a look), every screen
+// and window passes the legibility check, and the title and loading scenes are checked at
+// chosen pixels.
 #include <cstdlib>
 
 #include "app/SceneShots.h"
@@ -10,6 +11,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Screenshot.h"
 #include "engine/Sprite.h"
+#include "engine/testing/Legibility.h"
 
 using namespace e2e;
 
@@ -65,8 +67,39 @@ protected:
         Session::TearDown();
         engine::Director::instance().setRenderer(nullptr);
     }
-    void afterFrame() override { shots_->afterFrame(); }
-    void onScreen(const char* name) override { capture(name); }
+    void afterFrame() override {
+        shots_->afterFrame();
+        // Scenes that come and go by themselves are checked on their first frame.
+        if (fading()) return;
+        const std::string name = engine::test::sceneName(running());
+        if (name == lastScene_) return;
+        lastScene_ = name;
+        if (name == "UpdateScene" || name == "LoadCsvSence" || name == "PrimaryCity") legible(name);
+    }
+    void onScreen(const char* name) override {
+        capture(name);
+        // The window on show is the topmost modal layer of the running scene.
+        std::vector<TouchDispatcherLayer*> windows;
+        engine::test::findAllByType(running(), windows);
+        const engine::Node* window = nullptr;
+        for (TouchDispatcherLayer* w : windows)
+            if (w->isModal() && w->isVisible() && w->getChildrenCount() > 0 && w->isRunning()) window = w;
+        legible(name, window);
+    }
+    void onTap(const engine::Node* button) override {
+        engine::test::LegibilityReport report;
+        report.scene = engine::test::sceneName(running());
+        engine::test::checkTappable(button, report);
+        EXPECT_TRUE(report.ok()) << report.text();
+    }
+    // What the player sees of the running scene (or of the window on show) can be read.
+    void legible(const std::string& what, const engine::Node* window = nullptr) {
+        engine::test::LegibilityOptions options;
+        options.within = window;
+        const engine::test::LegibilityReport report = engine::test::checkLegibility(running(), options);
+        EXPECT_TRUE(report.ok()) << what << " at " << GetParam().width << "x" << GetParam().height << ":\n"
+                                 << report.text();
+    }
 
     // The frame just drawn, read back through a PNG as the player's screenshot would be.
     engine::Image capture(const std::string& name) {
@@ -76,18 +109,29 @@ protected:
         EXPECT_TRUE(load(path, image));
         return image;
     }
-    // A pixel of the picture a sprite shows, a few pixels inside its bottom-left corner (the
-    // sample pictures carry their name in the middle).
+    // A pixel of the picture a sprite shows, a few pixels inside its bottom-left corner.
     static engine::Color4B pictureCorner(const char* file) {
         engine::Image picture;
         if (!load(engine::FileUtils::instance().fullPathForFilename(file), picture)) return engine::Color4B(0, 0, 0, 0);
         return pixelOf(picture, 4, 4);
     }
-    static engine::Vec2 worldCorner(engine::Node* node) {
-        return node->convertToWorldSpace(engine::Vec2(4.5f, 4.5f));
+    // The opaque pixel of a picture nearest its middle (x, y from the bottom-left), and its colour.
+    static bool opaqueMiddle(const char* file, int& x, int& y, engine::Color4B& colour) {
+        engine::Image picture;
+        if (!load(engine::FileUtils::instance().fullPathForFilename(file), picture)) return false;
+        for (int d = 0; d < std::max(picture.width, picture.height) / 2; ++d)
+            for (int dy = -d; dy <= d; ++dy)
+                for (int dx = -d; dx <= d; ++dx) {
+                    x = picture.width / 2 + dx;
+                    y = picture.height / 2 + dy;
+                    colour = pixelOf(picture, x, y);
+                    if (colour.a == 255) return true;
+                }
+        return false;
     }
 
     std::string dir_;
+    std::string lastScene_;
     std::unique_ptr<SceneShots> shots_;
 };
 
@@ -102,6 +146,7 @@ TEST_P(Screens, TitleAndLoadingSceneAsDrawn) {
     EXPECT_FLOAT_EQ(scale, 1.0f);   // 960 pixels high: one design unit per pixel
 
     engine::Image shot = capture("title");
+    legible("title");
     ASSERT_EQ(shot.width, GetParam().width);
     // The enter button at the bottom centre shows its background picture.
     StretchButton* enter = title->getEnterButton();
@@ -111,9 +156,12 @@ TEST_P(Screens, TitleAndLoadingSceneAsDrawn) {
     // The logo has risen to the top: its lower edge at 180 plus its own height... less than the window.
     engine::Sprite* logo = title->getLogo();
     ASSERT_NE(logo, nullptr);
-    const engine::Vec2 logoCorner = worldCorner(logo);
     EXPECT_NEAR(logo->getPositionY(), 180 + logo->getContentSize().height, 1);
-    EXPECT_TRUE(near(pixelOf(shot, int(logoCorner.x), int(logoCorner.y)), pictureCorner("ui2/login/loginRLogo.png")));
+    int lx = 0, ly = 0;
+    engine::Color4B logoColour;
+    ASSERT_TRUE(opaqueMiddle("ui2/login/loginRLogo.png", lx, ly, logoColour));
+    const engine::Vec2 logoPoint = logo->convertToWorldSpace(engine::Vec2(lx + 0.5f, ly + 0.5f));
+    EXPECT_TRUE(near(pixelOf(shot, int(logoPoint.x), int(logoPoint.y)), logoColour)) << "the logo is seen, not covered";
     // The front background sits in the middle of the window, above the back one.
     engine::Image back1;
     ASSERT_TRUE(load(engine::FileUtils::instance().fullPathForFilename("ui2/login/back1.png"), back1));
@@ -130,6 +178,7 @@ TEST_P(Screens, TitleAndLoadingSceneAsDrawn) {
     })) << engine::test::dumpTree(running());
     ASSERT_LT(bar->getPercentage(), 90) << "the bar filled before a frame could be checked";
     shot = capture("loading");
+    legible("loading");
     // Filled from the left up to its percentage: the bar's picture just inside the filled end,
     // the bar frame's colours beyond it.
     const engine::Size barSize = bar->getContentSize();
@@ -158,6 +207,7 @@ TEST_P(Screens, NewPlayerScreensAsDrawn) {
     })) << engine::test::dumpTree(running());
     steady(0.5);
     engine::Image shot = capture("portrait-and-name");
+    legible("portrait-and-name");
     // The next button shows its picture where it stands, inside the window.
     StretchButton* next = head->nextButton();
     const engine::Vec2 nextCentre =
@@ -166,10 +216,29 @@ TEST_P(Screens, NewPlayerScreensAsDrawn) {
     EXPECT_LT(nextCentre.x, GetParam().width);
     EXPECT_GT(nextCentre.y, 0);
     EXPECT_LT(nextCentre.y, GetParam().height);
-    ASSERT_TRUE(engine::test::tap(next));
+    ASSERT_TRUE(tapButton(next));
     ASSERT_TRUE(stepUntil([&] { return find<SelectPet>() != nullptr; })) << engine::test::dumpTree(running());
     steady(1.5);
     capture("first-pet");
+    legible("first-pet");
+    // Each pet shown with its panel: a ball first, then the arrows, as a player steps.
+    SelectPet* pet = find<SelectPet>();
+    ASSERT_NE(pet, nullptr);
+    ASSERT_TRUE(tapButton(pet->ball(SelectPet::kMiddle)));
+    struct Step { StretchButton* arrow; int shows; const char* name; };
+    for (const Step& step : {Step{nullptr, SelectPet::kMiddle, "first-pet-middle"},
+                             Step{pet->leftButton(), SelectPet::kLeft, "first-pet-left"},
+                             Step{pet->rightButton(), SelectPet::kMiddle, nullptr},
+                             Step{pet->rightButton(), SelectPet::kRight, "first-pet-right"}}) {
+        if (step.arrow) {
+            ASSERT_TRUE(tapButton(step.arrow));
+        }
+        steady(0.2);
+        ASSERT_EQ(pet->chosenPosition(), step.shows);
+        if (!step.name) continue;
+        capture(step.name);
+        legible(step.name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screens, ::testing::Values(Shape{1706, 960}, Shape{1280, 960}),

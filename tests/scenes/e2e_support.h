@@ -186,6 +186,13 @@ protected:
     virtual void afterFrame() {}
     // A window inside a scene is on show and settled (screenshots).
     virtual void onScreen(const char*) {}
+    // The flow is about to tap this button.
+    virtual void onTap(const engine::Node*) {}
+    bool tapButton(const engine::Node* button) {
+        if (!button) return false;
+        onTap(button);
+        return engine::test::tap(button);
+    }
 
     engine::Scene* running() const { return engine::Director::instance().getRunningScene(); }
     bool fading() const { return dynamic_cast<engine::TransitionScene*>(running()) != nullptr; }
@@ -219,7 +226,7 @@ protected:
         steady(0.4);   // its opening animation
         onScreen("notice");
         StretchButton* close = engine::test::findByType<StretchButton>(notice);
-        if (!close || !engine::test::tap(close)) {
+        if (!close || !tapButton(close)) {
             ADD_FAILURE() << "the notice page cannot be closed";
             return nullptr;
         }
@@ -228,7 +235,7 @@ protected:
 
     // Enter -> channel check -> platform login -> server choice -> first server confirmed.
     bool chooseServer(LoginScene* title) {
-        if (!engine::test::tap(title->getEnterButton())) return false;
+        if (!tapButton(title->getEnterButton())) return false;
         ChangeServer* choice = nullptr;
         if (!stepUntil([&] {
                 choice = find<ChangeServer>();
@@ -239,11 +246,11 @@ protected:
         }
         steady(0.4);   // the window's opening animation
         onScreen("server-choice");
-        if (!engine::test::tap(choice->itemAt(0))) return false;
+        if (!tapButton(choice->itemAt(0))) return false;
         std::vector<StretchButton*> buttons;
         engine::test::findAllByType(choice, buttons);
         for (StretchButton* b : buttons)
-            if (b->getButtonTag() == ChangeServer::kConfirm) return engine::test::tap(b);
+            if (b->getButtonTag() == ChangeServer::kConfirm) return tapButton(b);
         ADD_FAILURE() << "no confirm button";
         return false;
     }

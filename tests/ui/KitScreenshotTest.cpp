@@ -2,6 +2,7 @@
 #include "engine/GlRenderer.h"
 #include "engine/Screenshot.h"
 #include "engine/Texture2D.h"
+#include "engine/testing/Legibility.h"
 #include "scene_kit_support.h"
 #include "ui/KitParts.h"
 #include "ui/PopupWindow.h"
@@ -33,10 +34,13 @@ std::string str(const Color4B& c) {
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
-// Inside a sample picture, clear of its border and of the name written across its middle.
-Color4B tileColour(const std::string& picture) {
+// A pixel of a sample picture, `x` from its left edge (its right edge when negative) and
+// `y` from its bottom (its top when negative): inside a 9-slice's corner it is drawn as it is.
+Color4B pictureAt(const std::string& picture, int x, int y) {
     engine::Texture2D* t = engine::TextureCache::instance().addImage(picture);
-    return t ? t->pixelAt(10, 10) : Color4B(0, 0, 0, 0);
+    if (!t) return Color4B(0, 0, 0, 0);
+    const int px = x >= 0 ? x : t->pixelsWide() + x, py = y >= 0 ? t->pixelsHigh() - 1 - y : -y - 1;
+    return t->pixelAt(px, py);
 }
 
 class KitScreenshot : public SceneKitTest {};
@@ -72,6 +76,11 @@ TEST_F(KitScreenshot, WindowWithPopupAndToastOverAScene) {
     engine::Director::instance().setRenderer(nullptr);
     ASSERT_EQ(w, W);
     ASSERT_EQ(h, H);
+    engine::test::LegibilityOptions onlyTheWindow;
+    onlyTheWindow.within = window;
+    const engine::test::LegibilityReport report =
+        engine::test::checkLegibility(engine::Director::instance().getRunningScene(), onlyTheWindow);
+    EXPECT_TRUE(report.ok()) << report.text();
 
     const engine::Rect frameBox(480 - 645 / 2.0f, 320 - 323 / 2.0f, 645, 323);
     const engine::Node* toast = layer->getChildByTag(TouchDispatcherLayer::kToastBackgroundTag);
@@ -81,11 +90,11 @@ TEST_F(KitScreenshot, WindowWithPopupAndToastOverAScene) {
         {"scene ground", 20, 20, ground},
         {"scene ground right of the popup", W - 20, 300, ground},
         {"popup frame, lower left", int(frameBox.minX()) + 12, int(frameBox.minY()) + 12,
-         tileColour(res::ui2_general_GOuterFrame_png)},
+         pictureAt(res::ui2_general_GOuterFrame_png, 12, 12)},
         {"popup frame, lower right", int(frameBox.maxX()) - 12, int(frameBox.minY()) + 12,
-         tileColour(res::ui2_general_GOuterFrame_png)},
+         pictureAt(res::ui2_general_GOuterFrame_png, -13, 12)},
         {"toast, left part", int(toastBox.minX()) + 12, int(toastBox.maxY()) - 12,
-         tileColour(res::ui2_general_GDriftUpFloor_png)},
+         pictureAt(res::ui2_general_GDriftUpFloor_png, 12, -13)},
     };
     ASSERT_LT(toastBox.maxY() - 12, H);
     for (const auto& c : cases) {
@@ -94,7 +103,7 @@ TEST_F(KitScreenshot, WindowWithPopupAndToastOverAScene) {
     }
     // The Yes button is drawn left of the frame's bottom middle.
     const Color4B buttons = pixelOf(frame, w, h, 480 - 40, int(frameBox.minY()) + 40);
-    EXPECT_FALSE(near(buttons, tileColour(res::ui2_general_GOuterFrame_png))) << str(buttons);
+    EXPECT_FALSE(near(buttons, pictureAt(res::ui2_general_GOuterFrame_png, 12, 12))) << str(buttons);
 }
 
 }  // namespace

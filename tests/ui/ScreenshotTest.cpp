@@ -5,6 +5,7 @@
 #include "engine/GlRenderer.h"
 #include "engine/Image.h"
 #include "engine/Screenshot.h"
+#include "engine/testing/Legibility.h"
 #include "kit_fixture.h"
 #include "ui/GraySprite.h"
 #include "ui/GridView.h"
@@ -89,25 +90,32 @@ TEST_F(Screenshot, GridOfIconsWithBadgesAndATip) {
     ASSERT_EQ(fw, W);
     ASSERT_EQ(fh, H);
 
+    const engine::test::LegibilityReport report = engine::test::checkLegibility(Director::instance().getRunningScene());
+    EXPECT_TRUE(report.ok()) << report.text();
+
     // Nothing drawn at the left edge between the grid and the window's bottom.
     EXPECT_TRUE(near(pixel(frame, fw, fh, 5, 300), Color4B(0, 0, 0, 255)));
 
     // Cell 0 (grey) and cell 1 show the same picture: grey is the other's luminance.
-    // The first row's icons start at (35, 525) and (155, 525); sample near their bottom-left.
-    const Color4B grey = pixel(frame, fw, fh, 35 + 8, 525 + 8);
-    const Color4B colour = pixel(frame, fw, fh, 155 + 8, 525 + 8);
+    // The first row's icons start at (35, 525) and (155, 525); sample their middles, where
+    // the picture is drawn.
+    const Color4B grey = pixel(frame, fw, fh, 35 + 50, 525 + 50);
+    const Color4B colour = pixel(frame, fw, fh, 155 + 50, 525 + 50);
     EXPECT_NEAR(grey.r, grey.g, 2);
     EXPECT_NEAR(grey.g, grey.b, 2);
     const int luminance = static_cast<int>(0.299 * colour.r + 0.587 * colour.g + 0.114 * colour.b + 0.5);
     EXPECT_NEAR(grey.r, luminance, 4);
     EXPECT_FALSE(colour.r == colour.g && colour.g == colour.b) << "the picture itself has a colour";
 
-    // The count badge of cell 3 (second row, second column), at its bottom-left inner
-    // corner inside the view, shows the cover picture.
+    // The count badge of cell 3 (second row, first column), near its bottom-right inner corner
+    // inside the view, shows the cover picture. It is flipped upside down: its bottom shows
+    // the picture's top.
     Sprite* badge = filler.icons[3]->countBadge();
     ASSERT_TRUE(badge->isVisible());
-    const int bx = 160, by = 405 + 16 + 4;
-    EXPECT_TRUE(near(pixel(frame, fw, fh, bx, by), picturePixel(res::ui2_general_coverPropDigit_png, 5, 5)));
+    const Size bs = badge->getContentSize();
+    const Vec2 corner = badge->convertToWorldSpace(Vec2(bs.width - 6.5f, 5.5f));
+    EXPECT_TRUE(near(pixel(frame, fw, fh, int(corner.x), int(corner.y)),
+                     picturePixel(res::ui2_general_coverPropDigit_png, int(bs.width) - 7, int(bs.height) - 1 - 5)));
 
     // The tip's frame near its bottom-left corner shows the frame picture's corner.
     EXPECT_TRUE(near(pixel(frame, fw, fh, 300 + 10, 10), picturePixel(res::ui2_general_tipsBorder_png, 10, 10)));

@@ -1,6 +1,6 @@
-// Writes placeholder resources for every file the game names: pictures with their own
-// name drawn on them, frame lists with their sheets, armature descriptions, ".pvr.ccz"
-// pictures and short sounds.
+// Writes sample resources for every file the game names: pictures drawn in one palette at the
+// size the screens draw them (Art.inc and the rules of ArtTable.cpp), frame lists with their
+// sheets, armature descriptions, ".pvr.ccz" pictures and short sounds.
 //   resgen <output dir> <table dir>...
 // Table dirs are searched (recursively) for loadlist.csv, model.csv, skill.csv, item.csv
 // and playerhead.csv, whose file and frame names join the list.
@@ -9,7 +9,17 @@
 #include <SDL_ttf.h>
 #include <zlib.h>
 
+#include "tools/resgen/ArtTable.h"
+#include "tools/resgen/Canvas.h"
+#include "tools/resgen/Looks.h"
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +35,12 @@ namespace fs = std::filesystem;
 
 #ifndef RESGEN_FONT
 #define RESGEN_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+#ifndef RESGEN_BOLD_FONT
+#define RESGEN_BOLD_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+#ifndef RESGEN_WIDE_FONT
+#define RESGEN_WIDE_FONT "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
 #endif
 
 namespace {
@@ -61,21 +77,6 @@ const char* const kRegions[] = {
 #include "data/SceneResourceLists.inc"
 #undef MAP_REGION
 };
-struct Size {
-    const char* name;
-    int w, h;
-};
-const Size kSizes[] = {
-#define PICTURE_SIZE(name, w, h) {name, w, h},
-#include "tools/resgen/Sizes.inc"
-#undef PICTURE_SIZE
-};
-const Size kDigitCells[] = {
-#define DIGIT_CELL(name, w, h) {name, w, h},
-#include "tools/resgen/Sizes.inc"
-#undef DIGIT_CELL
-};
-
 const char* const kExtraFiles[] = {
 #define EXTRA_FILE(path) path,
 #include "tools/resgen/Extra.inc"
@@ -115,11 +116,6 @@ std::string baseName(const std::string& path) {
 std::string stripExt(const std::string& name, const std::string& ext) {
     return endsWith(name, ext) ? name.substr(0, name.size() - ext.size()) : name;
 }
-uint32_t hashOf(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
-    return h;
-}
 bool isPictureName(const std::string& f) {
     return endsWith(f, ".png") || endsWith(f, ".jpg") || endsWith(f, ".pvr.ccz");
 }
@@ -129,7 +125,8 @@ bool isPictureName(const std::string& f) {
 struct Sheet {
     std::string picture;
     std::set<std::string> frames;
-    int cellW = 96, cellH = 96;
+    art::SheetKind kind = art::SheetKind::Named;
+    std::string owner;   // the icon sheet's or the armature's name
 };
 struct ArmatureFiles {
     std::string name;
@@ -147,18 +144,23 @@ struct Plan {
         if (s.picture.empty()) s.picture = picture;
         return s;
     }
+    Sheet& boneSheet(const std::string& plist, const std::string& picture, const std::string& name) {
+        Sheet& s = sheet(plist, picture);
+        s.kind = art::SheetKind::Armature;
+        s.owner = name;
+        s.frames.insert(name + "_body.png");
+        s.frames.insert(name + "_head.png");
+        return s;
+    }
     void armature(const std::string& json, const std::string& plist, const std::string& picture) {
         const std::string name = stripExt(baseName(json), ".ExportJson");
         armatures[json] = ArmatureFiles{name, plist};
-        Sheet& s = sheet(plist, picture);
-        s.cellW = 100;
-        s.cellH = 120;
-        s.frames.insert(name + "_body.png");
-        s.frames.insert(name + "_head.png");
+        boneSheet(plist, picture, name);
     }
     // Animation frames "<base>0.png" .. "<base>7.png", as the frame animations ask for them.
     void numbered(const std::string& plist, const std::string& picture, std::string base) {
         Sheet& s = sheet(plist, picture);
+        s.kind = art::SheetKind::Numbered;
         for (int i = 0; i < 8; ++i) s.frames.insert(base + std::to_string(i) + ".png");
     }
 };
@@ -284,6 +286,7 @@ void planExtras(Plan& plan) {
     }
     for (const auto& f : kExtraFrames) {
         Sheet& s = plan.sheet(f.plist, f.picture);
+        s.kind = art::SheetKind::Numbered;
         for (int n = f.first; n <= f.last; ++n) s.frames.insert(f.prefix + std::to_string(n) + ".png");
     }
 }
@@ -292,7 +295,8 @@ void planIconAtlases(Plan& plan, const std::vector<fs::path>& tableDirs) {
     std::map<std::string, Sheet*> atlases;
     for (const char* a : kIconAtlases) {
         Sheet& s = plan.sheet(std::string(a) + ".plist", std::string(a) + ".png");
-        s.cellW = s.cellH = 100;
+        s.kind = art::SheetKind::Icons;
+        s.owner = a;
         const std::string p = a;
         for (int i = 1; i <= 4; ++i) {
             s.frames.insert(p + "colorPropFrame" + std::to_string(i) + ".png");
@@ -310,6 +314,15 @@ void planIconAtlases(Plan& plan, const std::vector<fs::path>& tableDirs) {
         if (!cell(row, "icon").empty()) atlases["petIcon10"]->frames.insert(cell(row, "icon"));
     for (const auto& row : readTable(tableDirs, "playerhead.csv"))
         if (!cell(row, "face").empty()) atlases["peopleIcon10"]->frames.insert(cell(row, "face"));
+    // Frames the screens ask the sheets for by a name of their own.
+    for (const auto& f : art::sheetFrames()) {
+        Sheet& s = plan.sheet(f.plist, f.picture);
+        for (int i = f.first; i <= f.last; ++i) {
+            char name[160];
+            std::snprintf(name, sizeof name, f.format, i);
+            s.frames.insert(name);
+        }
+    }
 }
 
 void planTables(Plan& plan, const std::vector<fs::path>& tableDirs) {
@@ -327,11 +340,7 @@ void planTables(Plan& plan, const std::vector<fs::path>& tableDirs) {
         if (name.empty()) continue;
         plan.armature("pet/" + name + ".ExportJson", "pet/" + name + ".plist", "pet/" + name + ".pvr.ccz");
         // Screens outside battle use the "<name>0" sheet of the same description.
-        Sheet& other = plan.sheet("pet/" + name + "0.plist", "pet/" + name + "0.png");
-        other.cellW = 100;
-        other.cellH = 120;
-        other.frames.insert(name + "_body.png");
-        other.frames.insert(name + "_head.png");
+        plan.boneSheet("pet/" + name + "0.plist", "pet/" + name + "0.png", name);
     }
     for (const auto& row : readTable(tableDirs, "skill.csv"))
         for (const char* col : {"SkillEffect", "SkillFlyEffect", "UnderAttackEffect", "ReleaseEffect"}) {
@@ -342,67 +351,25 @@ void planTables(Plan& plan, const std::vector<fs::path>& tableDirs) {
     // A catalogue armature's description may also be loaded with a ".pvr.ccz" sheet.
     for (const auto& [json, a] : plan.armatures)
         if (startsWith(json, "pet/") && !plan.sheets.count("pet/" + a.name + ".plist")) {
-            Sheet& s = plan.sheet("pet/" + a.name + ".plist", "pet/" + a.name + ".pvr.ccz");
-            s.cellW = 100;
-            s.cellH = 120;
-            s.frames.insert(a.name + "_body.png");
-            s.frames.insert(a.name + "_head.png");
+            plan.boneSheet("pet/" + a.name + ".plist", "pet/" + a.name + ".pvr.ccz", a.name);
         }
 }
 
-// ---- drawing
+// ---- drawing and writing
 
-TTF_Font* gFont = nullptr;
-
-SDL_Color colourFor(const std::string& name) {
-    const uint32_t h = hashOf(name);
-    return SDL_Color{Uint8(60 + (h & 0x7f)), Uint8(60 + ((h >> 8) & 0x7f)), Uint8(60 + ((h >> 16) & 0x7f)), 255};
-}
-
-void fillRect(SDL_Surface* s, int x, int y, int w, int h, SDL_Color c) {
-    SDL_Rect r{x, y, w, h};
-    SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-}
-
-void drawText(SDL_Surface* target, const std::string& text, const SDL_Rect& box) {
-    if (!gFont || text.empty() || box.w < 4 || box.h < 4) return;
-    SDL_Surface* t = TTF_RenderUTF8_Blended(gFont, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!t) return;
-    const float scale = std::min({1.0f, float(box.w - 2) / float(t->w), float(box.h - 2) / float(t->h)});
-    SDL_Rect dst{box.x + (box.w - int(t->w * scale)) / 2, box.y + (box.h - int(t->h * scale)) / 2,
-                 std::max(1, int(t->w * scale)), std::max(1, int(t->h * scale))};
-    SDL_SetSurfaceBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_BlitScaled(t, nullptr, target, &dst);
-    SDL_FreeSurface(t);
-}
-
-void drawTile(SDL_Surface* s, const SDL_Rect& r, const std::string& label) {
-    const SDL_Color c = colourFor(label);
-    fillRect(s, r.x, r.y, r.w, r.h, SDL_Color{Uint8(c.r / 2), Uint8(c.g / 2), Uint8(c.b / 2), 255});
-    const int b = std::min({2, r.w / 4, r.h / 4});
-    fillRect(s, r.x + b, r.y + b, r.w - 2 * b, r.h - 2 * b, c);
-    drawText(s, label, SDL_Rect{r.x + b, r.y + b, r.w - 2 * b, r.h - 2 * b});
-}
-
-SDL_Surface* newSurface(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
-    return s;
-}
-
-void sizeFor(const std::string& path, int& w, int& h) {
-    const std::string name = baseName(path);
-    for (const auto& s : kSizes)
-        if (name == s.name) { w = s.w; h = s.h; return; }
-    auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
-    if (endsWith(name, ".jpg")) { w = 1280; h = 960; }
-    else if (has("btn") || has("Btn") || has("button") || has("Button")) { w = 180; h = 72; }
-    else if (has("icon") || has("Icon")) { w = 80; h = 80; }
-    else if (has("Frame") || has("frame") || has("Box") || has("box")) { w = 300; h = 200; }
-    else if (has("Bg") || has("bg") || has("BG") || has("Floor") || has("back")) { w = 480; h = 320; }
-    else if (startsWith(name, "chr") || has("Title") || has("Font")) { w = 160; h = 48; }
-    else if (has("star") || has("Star")) { w = 48; h = 48; }
-    else { w = 128; h = 96; }
+SDL_Surface* drawPicture(const art::Drawing& drawing) {
+    // Landscapes are smooth: drawn at half size and enlarged, they cost a quarter.
+    if (drawing.look == art::Look::Scenery || drawing.look == art::Look::Foreground) {
+        art::Drawing half = drawing;
+        half.width = (drawing.width + 1) / 2;
+        half.height = (drawing.height + 1) / 2;
+        art::Canvas small(half.width, half.height);
+        art::draw(small, half);
+        return small.resized(drawing.width, drawing.height).toSurface();
+    }
+    art::Canvas canvas(drawing.width, drawing.height);
+    art::draw(canvas, drawing);
+    return canvas.toSurface();
 }
 
 // ---- writing
@@ -475,28 +442,6 @@ bool savePicture(const fs::path& path, SDL_Surface* s) {
     return IMG_SavePNG(s, p.c_str()) == 0;
 }
 
-bool writePicture(const fs::path& out, const std::string& rel) {
-    const std::string name = baseName(rel);
-    for (const auto& d : kDigitCells)
-        if (name == d.name) {
-            // A row of glyph cells starting at '.', as the digit labels read them.
-            const int count = 14;
-            SDL_Surface* s = newSurface(d.w * count, d.h);
-            for (int i = 0; i < count; ++i)
-                drawTile(s, SDL_Rect{i * d.w, 0, d.w, d.h}, std::string(1, char('.' + i)));
-            const bool ok = savePicture(out / rel, s);
-            SDL_FreeSurface(s);
-            return ok;
-        }
-    int w, h;
-    sizeFor(rel, w, h);
-    SDL_Surface* s = newSurface(w, h);
-    if (!s) return false;
-    drawTile(s, SDL_Rect{0, 0, w, h}, stripExt(stripExt(name, ".png"), ".pvr.ccz"));
-    const bool ok = savePicture(out / rel, s);
-    SDL_FreeSurface(s);
-    return ok;
-}
 
 std::string xmlEscape(const std::string& s) {
     std::string o;
@@ -509,36 +454,6 @@ std::string xmlEscape(const std::string& s) {
     return o;
 }
 
-bool writeSheet(const fs::path& out, const std::string& plist, const Sheet& sheet) {
-    const int perRow = std::max(1, std::min(int(sheet.frames.size()), 1024 / sheet.cellW));
-    const int rows = std::max(1, (int(sheet.frames.size()) + perRow - 1) / perRow);
-    const int W = perRow * sheet.cellW, H = rows * sheet.cellH;
-    SDL_Surface* s = newSurface(W, H);
-    if (!s) return false;
-    std::ostringstream x;
-    x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-         "<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
-    int i = 0;
-    for (const std::string& frame : sheet.frames) {
-        const int fx = (i % perRow) * sheet.cellW, fy = (i / perRow) * sheet.cellH;
-        drawTile(s, SDL_Rect{fx, fy, sheet.cellW, sheet.cellH}, stripExt(frame, ".png"));
-        x << "<key>" << xmlEscape(frame) << "</key>\n<dict>\n"
-          << "<key>frame</key><string>{{" << fx << "," << fy << "},{" << sheet.cellW << "," << sheet.cellH
-          << "}}</string>\n<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
-          << "<key>sourceColorRect</key><string>{{0,0},{" << sheet.cellW << "," << sheet.cellH << "}}</string>\n"
-          << "<key>sourceSize</key><string>{" << sheet.cellW << "," << sheet.cellH << "}</string>\n</dict>\n";
-        ++i;
-    }
-    const std::string texture = baseName(sheet.picture);
-    x << "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n"
-      << "<key>realTextureFileName</key><string>" << xmlEscape(texture) << "</string>\n"
-      << "<key>size</key><string>{" << W << "," << H << "}</string>\n"
-      << "<key>textureFileName</key><string>" << xmlEscape(texture) << "</string>\n</dict>\n</dict>\n</plist>\n";
-    const bool ok = savePicture(out / sheet.picture, s) && writeFile(out / plist, x.str());
-    SDL_FreeSurface(s);
-    return ok;
-}
 
 std::string jsonText(const std::string& s) {
     std::string o = "\"";
@@ -549,44 +464,11 @@ std::string jsonText(const std::string& s) {
     return o + "\"";
 }
 
-// Armatures whose idle movement fires an event at the end of each pass.
-struct ArmatureEvent {
-    const char* armature;
-    const char* event;
-};
-constexpr ArmatureEvent kArmatureEvents[] = {
-    {"loginAnimation", "loginover"},   // the title scene reveals its enter button on it
-};
-
-// Two bones; "daiji" (index 0) is a looping idle bob, "gongji" a short lunge.
-bool writeArmature(const fs::path& out, const std::string& json, const ArmatureFiles& a) {
-    const std::string n = jsonText(a.name), body = jsonText(a.name + "_body.png"), head = jsonText(a.name + "_head.png");
-    std::string events;
-    for (const auto& e : kArmatureEvents)
-        if (a.name == e.armature)
-            events += std::string(events.empty() ? "" : ", ") + "{\"frame\": 24, \"name\": " + jsonText(e.event) +
-                      ", \"bone\": \"body\"}";
-    std::ostringstream j;
-    j << "{\n  \"frameRate\": 24,\n  \"armatures\": [{\n    \"name\": " << n << ",\n"
-      << "    \"bones\": [\n"
-      << "      {\"name\": \"body\", \"z\": 0, \"y\": 60, \"displays\": [{\"frame\": " << body << "}], \"display\": 0},\n"
-      << "      {\"name\": \"head\", \"parent\": \"body\", \"z\": 1, \"y\": 90, \"displays\": [{\"frame\": " << head
-      << "}], \"display\": 0}\n    ],\n"
-      << "    \"movements\": [\n"
-      << "      {\"name\": \"daiji\", \"duration\": 24, \"loop\": true, \"bones\": [\n"
-      << "        {\"name\": \"body\", \"frames\": [{\"frame\": 0, \"y\": 60}, {\"frame\": 12, \"y\": 66}, {\"frame\": 24, \"y\": 60}]},\n"
-      << "        {\"name\": \"head\", \"frames\": [{\"frame\": 0, \"rotation\": 0}, {\"frame\": 12, \"rotation\": 4}, {\"frame\": 24, \"rotation\": 0}]}\n"
-      << "      ]" << (events.empty() ? "" : ", \"events\": [" + events + "]") << "},\n"
-      << "      {\"name\": \"gongji\", \"duration\": 18, \"loop\": false, \"bones\": [\n"
-      << "        {\"name\": \"body\", \"frames\": [{\"frame\": 0, \"x\": 0, \"y\": 60}, {\"frame\": 9, \"x\": 40, \"y\": 60}, {\"frame\": 18, \"x\": 0, \"y\": 60}]}\n"
-      << "      ]}\n    ]\n  }]\n}\n";
-    return writeFile(out / json, j.str());
-}
 
 // Mono 16-bit PCM tone.
 bool writeWav(const fs::path& path, const std::string& name) {
     const int rate = 22050, samples = rate / 4;
-    const double freq = 330.0 + double(hashOf(name) % 440);
+    const double freq = 330.0 + double(art::hashOf(name) % 440);
     std::string data;
     for (int i = 0; i < samples; ++i) {
         const double env = std::min(1.0, std::min(i, samples - i) / 400.0);
@@ -619,6 +501,156 @@ bool writeMp3(const fs::path& path) {
     return writeFile(path, o);
 }
 
+
+// A row of 14 glyph cells from the atlas's first character on, as the digit labels read them.
+SDL_Surface* digitAtlas(const art::DigitCell& d, const std::string& name) {
+    const int count = 14;
+    art::Canvas canvas(d.width * count, d.height);
+    SDL_Surface* s = canvas.toSurface();
+    for (int i = 0; i < count; ++i) {
+        art::Drawing glyph;
+        glyph.name = name;
+        glyph.width = d.width;
+        glyph.height = d.glyphHeight;
+        glyph.look = art::Look::Letter;
+        glyph.caption = std::string(1, char(d.first + i));
+        SDL_Surface* g = drawPicture(glyph);
+        if (!g) continue;
+        SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
+        SDL_Rect at{i * d.width, 0, d.width, d.glyphHeight};
+        SDL_BlitSurface(g, nullptr, s, &at);
+        SDL_FreeSurface(g);
+    }
+    return s;
+}
+
+bool writePicture(const fs::path& out, const std::string& rel) {
+    const std::string name = baseName(rel);
+    SDL_Surface* s = nullptr;
+    if (const art::DigitCell* d = art::digitCell(name)) s = digitAtlas(*d, name);
+    else s = drawPicture(art::drawingForPicture(rel));
+    if (!s) return false;
+    const bool ok = savePicture(out / rel, s);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// Frames of their own sizes on shelves at most 2048 wide.
+bool writeSheet(const fs::path& out, const std::string& plist, const Sheet& sheet) {
+    struct Placed {
+        std::string name;
+        art::Drawing drawing;
+        int x, y;
+    };
+    std::vector<Placed> placed;
+    int x = 0, y = 0, shelf = 0, W = 1, H = 1;
+    constexpr int kMaxWidth = 2048, kGap = 2;
+    for (const std::string& frame : sheet.frames) {
+        art::Drawing drawing = art::drawingForFrame(sheet.kind, sheet.owner, plist, frame);
+        if (x > 0 && x + drawing.width > kMaxWidth) {
+            x = 0;
+            y += shelf + kGap;
+            shelf = 0;
+        }
+        placed.push_back(Placed{frame, drawing, x, y});
+        x += drawing.width + kGap;
+        shelf = std::max(shelf, drawing.height);
+        W = std::max(W, x);
+        H = std::max(H, y + shelf);
+    }
+    art::Canvas blank(W, H);
+    SDL_Surface* s = blank.toSurface();
+    if (!s) return false;
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n";
+    for (const Placed& p : placed) {
+        if (SDL_Surface* g = drawPicture(p.drawing)) {
+            SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
+            SDL_Rect at{p.x, p.y, p.drawing.width, p.drawing.height};
+            SDL_BlitSurface(g, nullptr, s, &at);
+            SDL_FreeSurface(g);
+        }
+        const int w = p.drawing.width, h = p.drawing.height;
+        xml << "<key>" << xmlEscape(p.name) << "</key>\n<dict>\n"
+            << "<key>frame</key><string>{{" << p.x << "," << p.y << "},{" << w << "," << h
+            << "}}</string>\n<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
+            << "<key>sourceColorRect</key><string>{{0,0},{" << w << "," << h << "}}</string>\n"
+            << "<key>sourceSize</key><string>{" << w << "," << h << "}</string>\n</dict>\n";
+    }
+    const std::string texture = baseName(sheet.picture);
+    xml << "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n"
+        << "<key>realTextureFileName</key><string>" << xmlEscape(texture) << "</string>\n"
+        << "<key>size</key><string>{" << W << "," << H << "}</string>\n"
+        << "<key>textureFileName</key><string>" << xmlEscape(texture) << "</string>\n</dict>\n</dict>\n</plist>\n";
+    const bool ok = savePicture(out / sheet.picture, s) && writeFile(out / plist, xml.str());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// Armatures whose idle movement fires an event at the end of each pass.
+struct ArmatureEvent {
+    const char* armature;
+    const char* event;
+};
+constexpr ArmatureEvent kArmatureEvents[] = {
+    {"loginAnimation", "loginover"},   // the title scene reveals its enter button on it
+};
+
+std::string num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// Two bones placed as the armature's row says; "daiji" (index 0) is a looping idle bob,
+// "gongji" a short lunge.
+bool writeArmature(const fs::path& out, const std::string& json, const ArmatureFiles& a) {
+    const art::ArmatureArt g = art::armatureArt(a.name);
+    const std::string n = jsonText(a.name), body = jsonText(a.name + "_body.png"), head = jsonText(a.name + "_head.png");
+    const std::string bx = num(g.bodyX), by = num(g.bodyY), bob = num(g.bodyY + 6), hy = num(g.headY);
+    const std::string lunge = num(g.bodyX + 40);
+    std::string events;
+    for (const auto& e : kArmatureEvents)
+        if (a.name == e.armature)
+            events += std::string(events.empty() ? "" : ", ") + "{\"frame\": 24, \"name\": " + jsonText(e.event) +
+                      ", \"bone\": \"body\"}";
+    std::ostringstream j;
+    j << "{\n  \"frameRate\": 24,\n  \"armatures\": [{\n    \"name\": " << n << ",\n"
+      << "    \"bones\": [\n"
+      << "      {\"name\": \"body\", \"z\": 0, \"x\": " << bx << ", \"y\": " << by << ", \"displays\": [{\"frame\": " << body
+      << "}], \"display\": 0},\n"
+      << "      {\"name\": \"head\", \"parent\": \"body\", \"z\": 1, \"y\": " << hy << ", \"displays\": [{\"frame\": " << head
+      << "}], \"display\": 0}\n    ],\n"
+      << "    \"movements\": [\n"
+      << "      {\"name\": \"daiji\", \"duration\": 24, \"loop\": true, \"bones\": [\n"
+      << "        {\"name\": \"body\", \"frames\": [{\"frame\": 0, \"x\": " << bx << ", \"y\": " << by << "}, {\"frame\": 12, \"x\": "
+      << bx << ", \"y\": " << bob << "}, {\"frame\": 24, \"x\": " << bx << ", \"y\": " << by << "}]},\n"
+      << "        {\"name\": \"head\", \"frames\": [{\"frame\": 0, \"rotation\": 0}, {\"frame\": 12, \"rotation\": 4}, {\"frame\": 24, \"rotation\": 0}]}\n"
+      << "      ]" << (events.empty() ? "" : ", \"events\": [" + events + "]") << "},\n"
+      << "      {\"name\": \"gongji\", \"duration\": 18, \"loop\": false, \"bones\": [\n"
+      << "        {\"name\": \"body\", \"frames\": [{\"frame\": 0, \"x\": " << bx << ", \"y\": " << by << "}, {\"frame\": 9, \"x\": "
+      << lunge << ", \"y\": " << by << "}, {\"frame\": 18, \"x\": " << bx << ", \"y\": " << by << "}]}\n"
+      << "      ]}\n    ]\n  }]\n}\n";
+    return writeFile(out / json, j.str());
+}
+
+// Runs the jobs on a few threads; each returns whether its file was written.
+int runAll(const std::vector<std::function<bool()>>& jobs) {
+    std::atomic<size_t> next{0};
+    std::atomic<int> failures{0};
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
+                if (!jobs[i]()) ++failures;
+        });
+    for (auto& th : pool) th.join();
+    return failures.load();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -631,8 +663,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) tableDirs.emplace_back(argv[i]);
 
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (TTF_Init() != 0) std::fprintf(stderr, "resgen: no fonts (%s); pictures stay unlabelled\n", TTF_GetError());
-    else gFont = TTF_OpenFont(RESGEN_FONT, 18);
+    if (TTF_Init() != 0) std::fprintf(stderr, "resgen: no fonts (%s); pictures stay without text\n", TTF_GetError());
+    else art::setFonts(RESGEN_FONT, RESGEN_BOLD_FONT, RESGEN_WIDE_FONT);
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
     Plan plan;
@@ -644,26 +676,40 @@ int main(int argc, char** argv) {
     // A picture that is a sheet's picture is written with the sheet.
     for (const auto& [plist, s] : plan.sheets) plan.pictures.erase(s.picture);
 
-    int failures = 0;
+    std::vector<std::function<bool()>> jobs;
+    std::vector<std::string> files;
     std::ostringstream manifest;
-    auto note = [&](bool ok, const std::string& rel) {
-        if (!ok) {
-            ++failures;
-            std::fprintf(stderr, "resgen: cannot write %s\n", rel.c_str());
-        }
+    std::mutex logMutex;
+    auto job = [&](const std::string& rel, std::function<bool()> write) {
         manifest << rel << "\n";
+        files.push_back(rel);
+        jobs.push_back([rel, write = std::move(write), &logMutex] {
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool ok = write();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            // RESGEN_TIMING=1 names the slow files: generation runs in every build.
+            if (std::getenv("RESGEN_TIMING") && ms > 20) std::fprintf(stderr, "%8.1f ms %s\n", ms, rel.c_str());
+            if (ok) return true;
+            std::lock_guard<std::mutex> lock(logMutex);
+            std::fprintf(stderr, "resgen: cannot write %s\n", rel.c_str());
+            return false;
+        });
     };
-    for (const std::string& p : plan.pictures) note(writePicture(out, p), p);
+    for (const std::string& p : plan.pictures) job(p, [&out, p] { return writePicture(out, p); });
     for (const auto& [plist, s] : plan.sheets) {
-        note(writeSheet(out, plist, s), plist);
+        job(plist, [&out, plist = plist, &s = s] { return writeSheet(out, plist, s); });
         manifest << s.picture << "\n";
+        files.push_back(s.picture);
     }
-    for (const auto& [json, a] : plan.armatures) note(writeArmature(out, json, a), json);
+    for (const auto& [json, a] : plan.armatures) job(json, [&out, json = json, &a = a] { return writeArmature(out, json, a); });
     for (const std::string& snd : plan.sounds)
-        note(endsWith(snd, ".wav") ? writeWav(out / snd, snd) : writeMp3(out / snd), snd);
+        job(snd, [&out, snd] { return endsWith(snd, ".wav") ? writeWav(out / snd, snd) : writeMp3(out / snd); });
+    // Directories first, so that threads never race to make the same one.
+    for (const std::string& f : files) fs::create_directories((out / f).parent_path());
+    const int failures = runAll(jobs);
     writeFile(out / "resgen-manifest.txt", manifest.str());
 
-    if (gFont) TTF_CloseFont(gFont);
+    art::closeFonts();
     TTF_Quit();
     IMG_Quit();
     std::printf("resgen: %zu pictures, %zu sheets, %zu armatures, %zu sounds in %s\n", plan.pictures.size(),

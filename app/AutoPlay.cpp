@@ -1,0 +1,155 @@
+#include "app/AutoPlay.h"
+
+#include "engine/testing/TestSupport.h"
+#include "scenes/entry/ChangeServer.h"
+#include "scenes/entry/LoginScene.h"
+#include "scenes/entry/NoticeWebLayer.h"
+#include "scenes/entry/SelectHeadProtrait.h"
+#include "scenes/entry/SelectPet.h"
+#include "scenes/entry/ServerListItem.h"
+#include "ui/StretchButton.h"
+#include "ui/TouchDispatcherLayer.h"
+#include "ui/TouchDispatcherLayerTop.h"
+
+using engine::Node;
+using engine::Scene;
+using engine::test::PlayerStep;
+
+namespace autoplay {
+
+namespace {
+
+// A button a player can press: shown, taking touches and not greyed out.
+Node* pressable(StretchButton* b) {
+    if (!b || !b->isRunning() || b->isGray() || !b->GetEnabled()) return nullptr;
+    for (const Node* n = b; n; n = n->getParent())
+        if (!n->isVisible()) return nullptr;
+    return b;
+}
+
+StretchButton* buttonTagged(Node* root, int tag) {
+    std::vector<StretchButton*> all;
+    engine::test::findAllByType(root, all);
+    for (StretchButton* b : all)
+        if (b->getButtonTag() == tag) return b;
+    return nullptr;
+}
+
+template <class Layer>
+Layer* layerOf(Scene* scene) {
+    return engine::test::findByType<Layer>(scene);
+}
+
+// The scene's own layer's parts, or null while that layer is not the running one.
+Node* enterButton(Scene* s, Node*) {
+    LoginScene* title = layerOf<LoginScene>(s);
+    return title ? pressable(title->getEnterButton()) : nullptr;
+}
+Node* noticeClose(Scene*, Node* window) { return pressable(buttonTagged(window, noticeframe::kCloseTag)); }
+Node* firstServer(Scene*, Node* window) {
+    auto* choice = dynamic_cast<ChangeServer*>(window);
+    return choice ? choice->itemAt(0) : nullptr;
+}
+Node* confirmServer(Scene*, Node* window) { return pressable(buttonTagged(window, ChangeServer::kConfirm)); }
+
+template <int Index>
+Node* portrait(Scene* s, Node*) {
+    SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(s);
+    return head && head->introDone() ? head->portrait(Index) : nullptr;
+}
+Node* rollName(Scene* s, Node*) {
+    SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(s);
+    return head && head->introDone() ? pressable(head->diceButton()) : nullptr;
+}
+Node* nextStep(Scene* s, Node*) {
+    SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(s);
+    return head && head->introDone() ? pressable(head->nextButton()) : nullptr;
+}
+
+template <int Position>
+Node* petBall(Scene* s, Node*) {
+    SelectPet* pet = layerOf<SelectPet>(s);
+    return pet ? pet->ball(Position) : nullptr;
+}
+Node* leftArrow(Scene* s, Node*) {
+    SelectPet* pet = layerOf<SelectPet>(s);
+    return pet ? pressable(pet->leftButton()) : nullptr;
+}
+Node* rightArrow(Scene* s, Node*) {
+    SelectPet* pet = layerOf<SelectPet>(s);
+    return pet ? pressable(pet->rightButton()) : nullptr;
+}
+Node* confirmPet(Scene* s, Node*) {
+    SelectPet* pet = layerOf<SelectPet>(s);
+    return pet ? pressable(pet->confirmButton()) : nullptr;
+}
+
+struct Step {
+    const char* scene;
+    const char* window;
+    const char* what;
+    Node* (*target)(Scene*, Node*);
+};
+
+// In the order a player takes them; each is taken once, when its screen is on show.
+constexpr Step kSteps[] = {
+    {"LoginScene", "NoticeWebLayer", "close the notice page", noticeClose},
+    {"LoginScene", "", "press the enter button", enterButton},
+    {"LoginScene", "ChangeServer", "choose the first server", firstServer},
+    {"LoginScene", "ChangeServer", "confirm the server", confirmServer},
+    // A new player: a face, a name rolled once, then the first pet, looked at from all sides.
+    {"SelectHeadProtrait", "", "choose another face", portrait<2>},
+    {"SelectHeadProtrait", "", "roll another name", rollName},
+    {"SelectHeadProtrait", "", "go on to the first pet", nextStep},
+    {"SelectPet", "", "look at the middle pet", petBall<SelectPet::kMiddle>},
+    {"SelectPet", "", "step to the left pet", leftArrow},
+    {"SelectPet", "", "step back to the middle pet", rightArrow},
+    {"SelectPet", "", "step to the right pet", rightArrow},
+    {"SelectPet", "", "take the right pet", confirmPet},
+};
+
+}  // namespace
+
+std::vector<PlayerStep> steps() {
+    std::vector<PlayerStep> out;
+    for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
+    return out;
+}
+
+Node* windowOnShow(Scene* scene) {
+    std::vector<TouchDispatcherLayer*> windows;
+    engine::test::findAllByType(scene, windows);
+    Node* top = nullptr;
+    for (TouchDispatcherLayer* w : windows) {
+        if (!w->isModal() || !w->isRunning() || w->getChildrenCount() == 0) continue;
+        bool shown = true;
+        for (const Node* n = w; n && shown; n = n->getParent()) shown = n->isVisible();
+        if (shown) top = w;
+    }
+    return top;
+}
+
+bool ready(Scene* scene, Node* window) {
+    // The title is up once its intro has shown the enter button (or a window came over it).
+    if (LoginScene* title = layerOf<LoginScene>(scene))
+        return window || (title->getEnterButton() && title->getEnterButton()->isVisible());
+    if (SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(scene)) return head->introDone();
+    return true;
+}
+
+bool busy(Scene* scene) {
+    auto* blocker = engine::test::findByType<TouchDispatcherLayerTop>(scene);
+    return blocker && blocker->isBlocking();
+}
+
+std::unique_ptr<engine::test::ScriptedPlayer> makePlayer(const std::string& shotDir) {
+    engine::test::ScriptedPlayer::Options o;
+    o.goal = "PrimaryCity";
+    o.shotDir = shotDir;
+    o.windowOf = windowOnShow;
+    o.busy = busy;
+    o.ready = ready;
+    return std::make_unique<engine::test::ScriptedPlayer>(std::move(o), steps());
+}
+
+}  // namespace autoplay

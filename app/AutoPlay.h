@@ -1,0 +1,26 @@
+#pragma once
+// The game's scripted player: the steps a player takes on each screen, from the title to the
+// hub, for a returning player and for a new one. Each screen built later adds its steps here,
+// so the run grows into a tour of the whole game.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/testing/ScriptedPlayer.h"
+
+namespace autoplay {
+
+// What the player does, screen by screen, in the order it does it.
+std::vector<engine::test::PlayerStep> steps();
+
+// The window on show over a scene: the topmost shown modal window with something in it.
+engine::Node* windowOnShow(engine::Scene* scene);
+// A request is pending: the scene's busy blocker takes every touch.
+bool busy(engine::Scene* scene);
+// A screen whose intro waits for an animation is up once the intro is over.
+bool ready(engine::Scene* scene, engine::Node* window);
+
+// A player with the game's steps and windows that ends at the hub.
+std::unique_ptr<engine::test::ScriptedPlayer> makePlayer(const std::string& shotDir);
+
+}  // namespace autoplay
