@@ -167,7 +167,8 @@ protected:
 
     // Frames of 1/60 s (with a moment for the network threads between them) until done()
     // holds; bounded in real time.
-    bool stepUntil(const std::function<bool()>& done, double seconds = 20) {
+    // A wall-clock bound: GL frames under the sanitizers on a loaded machine are slow.
+    bool stepUntil(const std::function<bool()>& done, double seconds = 90) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
