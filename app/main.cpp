@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include <GLES2/gl2.h>
+
 #include "app/AutoPlay.h"
 #include "app/DesktopHost.h"
 #include "app/DesktopPlatformId.h"
+#include "app/FrameTimes.h"
 #include "app/GameApplication.h"
 #include "app/SceneShots.h"
 #include "engine/AudioEngine.h"
@@ -29,9 +32,12 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: game [--account-server HOST:PORT] [--game-server HOST:PORT] [--screenshots DIR] [--frames N]\n"
-                 "            [--offscreen] [--autoplay] [--size WxH]\n"
-                 "  --autoplay  a scripted player goes from the title to the hub, saving a screenshot of each\n"
-                 "              screen in the --screenshots folder; exits 0 at the hub\n");
+                 "            [--offscreen] [--autoplay] [--size WxH] [--frame-times] [--exit-after-title]\n"
+                 "  --autoplay          a scripted player goes from the title to the hub, saving a screenshot of\n"
+                 "                      each screen in the --screenshots folder; exits 0 at the hub\n"
+                 "  --frame-times       at exit, the longest frame and every frame over 100 ms (standard error)\n"
+                 "  --exit-after-title  leave once the title's first frame is on screen, printing the time since\n"
+                 "                      start and the peak memory\n");
 }
 
 // "host:port" with a port of 1..65535 and nothing after it; the host may not be empty.
@@ -61,6 +67,8 @@ void shutDownEngine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FrameTimes times;   // from here: the time to the title's first frame counts from process start
+    bool frameTimes = false, exitAfterTitle = false;
     engine::FileUtils::instance().setDefaultWritableLocation("petcards", "PETCARDS_WRITABLE_DIR");
     if (const char* font = std::getenv("PETCARDS_FONT"); font && *font) engine::setDefaultFontPath(font);
     engine::HostOptions options;
@@ -85,6 +93,10 @@ int main(int argc, char** argv) {
             autoplayOn = true;
         } else if (a == "--screenshots" && i + 1 < argc) {
             shotDir = argv[++i];
+        } else if (a == "--frame-times") {
+            frameTimes = true;   // the longest frame, printed at exit
+        } else if (a == "--exit-after-title") {
+            exitAfterTitle = true;   // start-up measurements: leave once the title is on screen
         } else if (a == "--offscreen") {
             options.offscreen = true;
         } else if (a == "--frames" && i + 1 < argc) {
@@ -138,7 +150,15 @@ int main(int argc, char** argv) {
             shots = std::make_unique<SceneShots>(shotDir);
             host.setFrameHook([&shots](unsigned) { shots->afterFrame(); });
         }
+        host.setPresentHook([&](unsigned) {
+            if (!times.titleSeen() && FrameTimes::titleRuns()) glFinish();   // the title frame is on screen
+            if (times.presented() && exitAfterTitle) {
+                times.printTitleLine(stdout);
+                engine::Director::instance().end();
+            }
+        });
         result = host.run(app);
+        if (frameTimes) times.printReport(stderr);
         if (result != 0 && !host.error().empty()) std::fprintf(stderr, "game: %s\n", host.error().c_str());
         if (player && result == 0) {
             result = player->finished() ? player->exitCode() : 1;

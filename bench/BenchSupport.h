@@ -1,8 +1,15 @@
 #pragma once
-// Pieces shared by the benchmarks: timing and the search paths of the build's resources.
+// Pieces shared by the benchmarks: clocks (wall, and the CPU of the whole process, which
+// counts the software rasteriser's threads), the search paths of the build's resources,
+// child processes (a benchmark that must start cold runs its work in a fresh process of this
+// program), and launches of other programs timed to their first line of output.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -11,6 +18,13 @@ namespace benchsupport {
 
 inline double seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// User and system time of every thread of this process.
+inline double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 // The build's generated resources, then the packaged ones; a private writable folder.
@@ -30,5 +44,34 @@ inline void useBuildResources(const std::string& first = std::string()) {
 inline void quietLogs() {
     engine::setLogSink([](const std::string&) {});
 }
+
+// ---- child processes of this program ("benchmarks --child=NAME ARGS...") ----
+
+using ChildMain = int (*)(const std::vector<std::string>& args);
+std::map<std::string, ChildMain>& children();
+struct ChildRegistration {
+    ChildRegistration(const char* name, ChildMain main) { children()[name] = main; }
+};
+std::string selfPath();   // this program
+
+// ---- launches ----
+
+struct Launch {
+    bool ok = false;
+    double seconds = 0;        // from the spawn to the first line of output
+    std::string line;          // that line, without its end
+    long peakRssKib = 0;       // wait4's figure: it includes this process's own up to the exec
+    std::string error;
+};
+// Runs argv[0] with the given extra environment ("NAME=value"), its standard error thrown
+// away, and waits for it to exit (killed after timeoutSeconds).
+Launch launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+              double timeoutSeconds = 60);
+
+// "key value key value ..." -> the value after key, or fallback.
+double field(const std::string& line, const std::string& key, double fallback = -1);
+
+// Sorted copy, and its median.
+double median(std::vector<double> v);
 
 }  // namespace benchsupport

@@ -1,7 +1,9 @@
 // The frame pipeline: a recorded stream of mixed frames sent over a loopback socket, read
 // by the link's socket thread 1024 bytes at a time, cut into the ring and drained by
-// RunDispatcher into the player's state. Reports frames per second, and the time one
-// RunDispatcher pass takes to drain a full ring against the 0.1 s between passes.
+// RunDispatcher into the player's state. Its floor in the same iteration: the same bytes
+// read from a loopback socket 1024 bytes at a time and nothing else. The frame cutter alone
+// beside a memcpy of the same bytes, and the time one RunDispatcher pass takes to drain a
+// full ring against the 0.1 s between passes.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,12 +12,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <thread>
 
 #include "bench/BenchSupport.h"
+#include "net/FrameCutter.h"
 #include "net/FrameHeader.h"
 #include "net/NetDispatcher.h"
 
@@ -117,11 +121,61 @@ private:
     uint64_t dispatched_ = 0;
 };
 
+// A connected pair of loopback TCP sockets.
+struct LoopbackPair {
+    int reader = -1, writer = -1;
+    LoopbackPair() {
+        int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0) std::abort();
+        socklen_t len = sizeof a;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+        reader = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(reader, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
+        writer = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+    }
+    ~LoopbackPair() {
+        ::close(reader);
+        ::close(writer);
+    }
+};
+
+void sendAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) std::abort();
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// The floor: the bytes written by one thread and read by another, 1024 at a time.
+double loopbackRead(const Stream& s) {
+    LoopbackPair pair;
+    std::vector<uint8_t> buffer(1024);
+    const double t0 = benchsupport::seconds();
+    std::thread writer([&] { sendAll(pair.writer, s.bytes.data(), s.bytes.size()); });
+    size_t got = 0;
+    while (got < s.bytes.size()) {
+        ssize_t n = ::recv(pair.reader, buffer.data(), buffer.size(), 0);
+        if (n <= 0) std::abort();
+        got += static_cast<size_t>(n);
+    }
+    const double t1 = benchsupport::seconds();
+    writer.join();
+    benchmark::DoNotOptimize(buffer.data());
+    return t1 - t0;
+}
+
 void BM_FramePipeline(benchmark::State& state) {
     benchsupport::quietLogs();
     const Stream& s = stream();
     Link link;
     const uint64_t frames = s.frameEnds.size();
+    std::vector<double> pipeline, floor;
     for (auto _ : state) {
         link.net().initData();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));   // the socket thread takes the reset
@@ -131,13 +185,66 @@ void BM_FramePipeline(benchmark::State& state) {
         while (link.dispatched() - start < frames) link.net().RunDispatcher();
         double t1 = benchsupport::seconds();
         writer.join();
+        pipeline.push_back(t1 - t0);
+        floor.push_back(loopbackRead(s));
         state.SetIterationTime(t1 - t0);
     }
+    const double p = benchsupport::median(pipeline), f = benchsupport::median(floor);
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(frames * state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["MiB"] = double(s.bytes.size()) / (1 << 20);
+    state.counters["frames_per_s"] = p > 0 ? double(frames) / p : 0;
+    state.counters["pipeline_ms"] = p * 1e3;
+    state.counters["loopback_ms"] = f * 1e3;
+    state.counters["ratio"] = f > 0 ? p / f : 0;   // goal: at most 2
 }
-BENCHMARK(BM_FramePipeline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FramePipeline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The frame cutter alone: the stream handed over 1024 bytes at a time and cut into frames,
+// beside a memcpy of the same bytes in the same pieces.
+void BM_FrameCutter(benchmark::State& state) {
+    const Stream& s = stream();
+    auto cutter = std::make_unique<FrameCutter>();
+    std::vector<uint8_t> sink(FrameCutter::kCapacity);
+    std::vector<double> cut, copy;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        cutter->clear();
+        frames = 0;
+        const double t0 = benchsupport::seconds();
+        for (size_t pos = 0; pos < s.bytes.size();) {
+            size_t n = std::min<size_t>({1024, s.bytes.size() - pos, cutter->spaceLeft()});
+            std::memcpy(cutter->space(), s.bytes.data() + pos, n);
+            cutter->added(n);
+            pos += n;
+            for (;;) {
+                FrameCutter::Cut c = cutter->next();
+                if (c.result == FrameCutter::Result::Frame) {
+                    benchmark::DoNotOptimize(c.payload);
+                    ++frames;
+                    cutter->consume();
+                } else if (c.result != FrameCutter::Result::Skipped) {
+                    break;
+                }
+            }
+        }
+        const double t1 = benchsupport::seconds();
+        for (size_t pos = 0; pos < s.bytes.size(); pos += 1024) {
+            size_t n = std::min<size_t>(1024, s.bytes.size() - pos);
+            std::memcpy(sink.data() + (pos / 1024 % 16) * 1024, s.bytes.data() + pos, n);
+            benchmark::ClobberMemory();
+        }
+        const double t2 = benchsupport::seconds();
+        cut.push_back(t1 - t0);
+        copy.push_back(t2 - t1);
+        state.SetIterationTime(t1 - t0);
+    }
+    if (frames != s.frameEnds.size()) state.SkipWithError("the cutter lost frames");
+    const double c = benchsupport::median(cut), m = benchsupport::median(copy);
+    state.counters["cut_us"] = c * 1e6;
+    state.counters["memcpy_us"] = m * 1e6;
+    state.counters["ratio"] = m > 0 ? c / m : 0;
+}
+BENCHMARK(BM_FrameCutter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 // A full ring: 1024 frames queued while the main thread waits, then one RunDispatcher.
 // The floor is the same pass over an empty ring. Argument 1 leaves out the recommended-

@@ -1,194 +1,224 @@
-// Start-up, headless: from the application's launch to the title scene's first frame with
-// the sample data, beside the table loading it contains. Then the title scene updated and
-// drawn by the GL backend offscreen at 1706 x 960: CPU time per frame against the 1/60 s
-// budget, and draw calls against the distinct textures on screen.
+// Finished frames drawn by the GL backend offscreen at 1706 x 960. Each frame waits for the
+// rasteriser (glFinish) and is counted in wall time and in the CPU of the whole process (the
+// software rasteriser's threads do the work). Beside each scene frame, in the same
+// iteration, the floor: the same screen filled once by one full-screen textured quad, so the
+// ratio is an overdraw figure. Draw calls and distinct textures are the GL backend's own
+// counts at its draw calls.
 #include <benchmark/benchmark.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <time.h>
-#include <unistd.h>
+#include <GLES2/gl2.h>
 
-#include <atomic>
+#include <filesystem>
 #include <memory>
-#include <set>
-#include <thread>
 
-#include "app/GameApplication.h"
 #include "bench/BenchSupport.h"
+#include "bench/LoopbackServers.h"
 #include "data/DataDispatcher.h"
 #include "engine/GlRenderer.h"
+#include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "engine/testing/TestSupport.h"
 #include "net/HttpClient.h"
 #include "net/Md5.h"
 #include "scenes/entry/LoginScene.h"
+#include "data/FileOp.h"
+#include "app/GameApplication.h"
 
 namespace {
 
 constexpr int kWidth = 1706, kHeight = 960;
 
-// Answers every request with one body: the update scene's digest request finds the
-// packaged files up to date.
-class DigestServer {
+// One context for every frame benchmark (the software driver's teardown is not clean).
+engine::OffscreenGlContext* context() {
+    static engine::OffscreenGlContext* c = engine::OffscreenGlContext::create(kWidth, kHeight).release();
+    if (c) c->makeCurrent();
+    return c;
+}
+
+struct Timed {
+    double wall = 0, cpu = 0;
+};
+
+// Runs fn and waits for the GPU work it queued.
+template <class Fn>
+Timed finished(Fn fn) {
+    glFinish();   // nothing left over from before
+    const double t0 = benchsupport::seconds(), c0 = benchsupport::processCpuSeconds();
+    fn();
+    glFinish();
+    return Timed{benchsupport::seconds() - t0, benchsupport::processCpuSeconds() - c0};
+}
+
+// The fill floor: the screen covered once by one textured quad of the screen's size.
+class FillFloor {
 public:
-    explicit DigestServer(std::string body) : body_(std::move(body)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 8) != 0) std::abort();
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serve(); });
+    FillFloor() {
+        std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = uint8_t(i * 7), px[i + 1] = uint8_t(i * 13), px[i + 2] = uint8_t(i >> 12), px[i + 3] = 255;
+        }
+        engine::Texture2D* t = engine::Texture2D::create(kWidth, kHeight, std::move(px), false);
+        sprite_ = engine::Sprite::createWithTexture(t);
+        sprite_->retain();
+        sprite_->setAnchorPoint(engine::Vec2(0, 0));
+        const engine::Size design = engine::Director::instance().getWinSize();
+        sprite_->setScaleX(design.width / kWidth);
+        sprite_->setScaleY(design.height / kHeight);
     }
-    ~DigestServer() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
+    ~FillFloor() { sprite_->release(); }
+    Timed frame() {
+        return finished([this] {
+            engine::Renderer& r = engine::Director::instance().renderer();
+            r.beginFrame(engine::Color4F{0, 0, 0, 1});
+            sprite_->visit(r);
+            r.endFrame();
+        });
     }
-    int port() const { return port_; }
 
 private:
-    void serve() {
-        while (!stop_) {
-            int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string request;
-            char buf[2048];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                request.append(buf, static_cast<size_t>(n));
-            }
-            std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                                std::to_string(body_.size()) + "\r\n\r\n" + body_;
-            ssize_t sent = ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-            (void)sent;
-            ::close(c);
-        }
-    }
-    std::string body_;
-    int fd_ = -1, port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    engine::Sprite* sprite_ = nullptr;
 };
+
+struct FrameFigures {
+    std::vector<double> wall, cpu, floorWall, floorCpu;
+    unsigned calls = 0, textures = 0;
+
+    void add(const Timed& frame, const Timed& floor) {
+        wall.push_back(frame.wall), cpu.push_back(frame.cpu);
+        floorWall.push_back(floor.wall), floorCpu.push_back(floor.cpu);
+        const engine::Renderer& r = engine::Director::instance().renderer();
+        calls = r.drawCallsLastFrame();
+        textures = r.texturesLastFrame();
+    }
+    void report(benchmark::State& state) const {
+        using benchsupport::median;
+        const double w = median(wall), f = median(floorWall);
+        state.counters["frame_ms"] = w * 1e3;
+        state.counters["cpu_ms"] = median(cpu) * 1e3;
+        state.counters["floor_ms"] = f * 1e3;
+        state.counters["floor_cpu_ms"] = median(floorCpu) * 1e3;
+        state.counters["overdraw"] = f > 0 ? w / f : 0;                // goal: at most 3
+        state.counters["of_budget"] = w / (1.0 / 60);                  // goal: under 0.5
+        state.counters["draw_calls"] = calls;
+        state.counters["textures"] = textures;
+        state.counters["calls_per_texture"] = textures ? double(calls) / textures : 0;   // goal: at most 2
+    }
+};
+
+// Tears a benchmark's scene and renderer down and empties the caches, so that the next
+// benchmark finds nothing of it.
+void leaveClean() {
+    glFinish();
+    engine::Director::instance().setRenderer(nullptr);
+    engine::Director::instance().reset();
+    dataDispatcher.releaseEngineResources();
+    engine::SpriteFrameCache::instance().removeSpriteFrames();
+    engine::TextureCache::instance().waitForAsyncLoads();
+    engine::TextureCache::instance().removeAllTextures();
+}
+
+// The sample data, the update check answered "up to date", the title's server a silent peer.
+void prepareTitleLaunch() {
+    benchsupport::quietLogs();
+    benchsupport::useBuildResources();
+    auto& files = engine::FileUtils::instance();
+    auto data = files.getFileData(files.fullPathForFilename("localUpdateList.csv"));
+    const std::string local = data ? *data : std::string();
+    static benchsupport::DigestServer digest(md5FromBuffer(local.data(), local.size()));
+    static benchsupport::SilentServer game;
+    auto& settings = engine::UserDefault::instance();
+    settings.setStringForKey(kAccountServerHostKey, "127.0.0.1");
+    settings.setIntegerForKey(kAccountServerPortKey, digest.port());
+    FileOp::writeFile(FileOp::accountFilePath(), "", "", "127.0.0.1", std::to_string(game.port()), "bench", "");
+}
 
 bool titleRuns() {
     engine::Scene* s = engine::Director::instance().getRunningScene();
     return s && engine::test::findByType<LoginScene>(s) != nullptr;
 }
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void visibleTextures(engine::Node* node, std::set<const void*>& out) {
-    if (!node || !node->isVisible()) return;
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(node))
-        if (sprite->getTexture()) out.insert(sprite->getTexture());
-    for (engine::Node* child : node->getChildren()) visibleTextures(child, out);
-}
-
-// One launch up to the title scene's first frame; wall seconds, or a negative value.
-double launchToTitle(engine::test::Harness& harness) {
-    (void)harness;
+bool launchToTitle(engine::test::Harness& harness) {
     GameApplication* app = new GameApplication();   // lives as long as the director runs its scenes
-    const double t0 = benchsupport::seconds();
     app->applicationDidFinishLaunching();
-    const double deadline = t0 + 30;
+    const double deadline = benchsupport::seconds() + 30;
     while (!titleRuns()) {
-        if (benchsupport::seconds() > deadline) return -1;
+        if (benchsupport::seconds() > deadline) return false;
         harness.stepFrames(1);
     }
-    harness.stepFrames(1);   // the title scene's first frame
-    return benchsupport::seconds() - t0;
+    return true;
 }
-
-void prepareLaunch(DigestServer*& server) {
-    benchsupport::quietLogs();
-    benchsupport::useBuildResources();
-    auto data = engine::FileUtils::instance().getFileData(
-        engine::FileUtils::instance().fullPathForFilename("localUpdateList.csv"));
-    const std::string local = data ? *data : std::string();
-    static DigestServer digest(md5FromBuffer(local.data(), local.size()));
-    server = &digest;
-    auto& settings = engine::UserDefault::instance();
-    settings.setStringForKey(kAccountServerHostKey, "127.0.0.1");
-    settings.setIntegerForKey(kAccountServerPortKey, digest.port());
-    settings.flush();
-}
-
-void BM_StartUpToTitle(benchmark::State& state) {
-    DigestServer* server = nullptr;
-    prepareLaunch(server);
-    double tables = 0, launch = 0;
-    for (auto _ : state) {
-        engine::test::Harness harness(engine::Size(kWidth, kHeight), engine::Size(kWidth, kHeight));
-        dataDispatcher.releaseEngineResources();
-        double t = launchToTitle(harness);
-        if (t < 0) {
-            state.SkipWithError("the title scene never ran");
-            return;
-        }
-        launch += t;
-        state.SetIterationTime(t);
-        // The table loading inside it, on the same sample data.
-        auto dd = std::make_unique<DataDispatcher>();
-        double t0 = benchsupport::seconds();
-        dd->LoadGameData();
-        tables += benchsupport::seconds() - t0;
-        dd->releaseEngineResources();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["startup_ms"] = launch / n * 1e3;
-    state.counters["tables_ms"] = tables / n * 1e3;
-}
-BENCHMARK(BM_StartUpToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TitleSceneFrame(benchmark::State& state) {
-    DigestServer* server = nullptr;
-    prepareLaunch(server);
-    static engine::OffscreenGlContext* context = engine::OffscreenGlContext::create(kWidth, kHeight).release();
-    if (!context) {
+    prepareTitleLaunch();
+    if (!context()) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    engine::test::Harness harness(engine::Size(kWidth, kHeight), engine::Size(kWidth, kHeight));
-    if (launchToTitle(harness) < 0) {
-        state.SkipWithError("the title scene never ran");
+    {
+        engine::test::Harness harness(engine::Size(kWidth, kHeight), engine::Size(kWidth, kHeight));
+        engine::Director::instance().setRenderer(engine::makeGlRenderer());
+        if (!launchToTitle(harness)) {
+            state.SkipWithError("the title scene never ran");
+            leaveClean();
+            return;
+        }
+        harness.advance(5.0);   // the intro is over, the server choice and the notices stand
+        FillFloor floor;
+        floor.frame();   // its picture uploaded
+        harness.stepFrames(3);
+        FrameFigures figures;
+        for (auto _ : state) {
+            const Timed f = floor.frame();
+            const Timed t = finished([&] { harness.stepFrames(1); });
+            figures.add(t, f);
+            state.SetIterationTime(t.wall);
+        }
+        figures.report(state);
+        leaveClean();
+    }
+}
+BENCHMARK(BM_TitleSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// Many labels on one screen, each with a text of its own: the atlas must hold them all.
+void BM_Labels(benchmark::State& state) {
+    benchsupport::quietLogs();
+    benchsupport::useBuildResources();
+    if (!context()) {
+        state.SkipWithError("no offscreen GL context");
         return;
     }
-    harness.advance(2.0);   // opening actions over
-    context->makeCurrent();
-    engine::Director::instance().setRenderer(engine::makeGlRenderer());
-    harness.stepFrames(3);   // textures uploaded
-    double cpu = 0;
-    unsigned calls = 0;
-    for (auto _ : state) {
-        double c0 = threadCpuSeconds();
-        double t0 = benchsupport::seconds();
-        harness.stepFrames(1);
-        double t1 = benchsupport::seconds();
-        cpu += threadCpuSeconds() - c0;
-        calls = engine::Director::instance().renderer().drawCallsLastFrame();
-        state.SetIterationTime(t1 - t0);
+    const int count = int(state.range(0));
+    {
+        engine::test::Harness harness(engine::Size(kWidth, kHeight), engine::Size(kWidth, kHeight));
+        engine::Director::instance().setRenderer(engine::makeGlRenderer());
+        engine::Node* root = engine::Node::create();
+        const int columns = 100, rows = (count + columns - 1) / columns;
+        for (int i = 0; i < count; ++i) {
+            const std::string text = "Pet No." + std::to_string(i) + " Lv." + std::to_string(i % 90 + 1);
+            engine::Label* l = engine::Label::create(text, "Arial", 18);
+            l->setPosition(8.0f + float(i % columns) * (kWidth - 16) / columns,
+                           8.0f + float(i / columns) * (kHeight - 16) / float(rows));
+            root->addChild(l);
+        }
+        harness.runNode(root);
+        FillFloor floor;
+        floor.frame();
+        const Timed first = finished([&] { harness.stepFrames(1); });   // renders and uploads every label
+        FrameFigures figures;
+        for (auto _ : state) {
+            const Timed f = floor.frame();
+            const Timed t = finished([&] { harness.stepFrames(1); });
+            figures.add(t, f);
+            state.SetIterationTime(t.wall);
+        }
+        figures.report(state);
+        state.counters["first_frame_ms"] = first.wall * 1e3;
+        state.counters["labels"] = count;
+        leaveClean();
     }
-    std::set<const void*> textures;
-    visibleTextures(engine::Director::instance().getRunningScene(), textures);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["cpu_ms"] = cpu / n * 1e3;
-    state.counters["of_budget"] = cpu / n / (1.0 / 60);   // goal: under 0.25
-    state.counters["draw_calls"] = calls;
-    state.counters["textures"] = static_cast<double>(textures.size());
-    state.counters["calls_per_texture"] = textures.empty() ? 0 : calls / static_cast<double>(textures.size());
-    engine::Director::instance().setRenderer(nullptr);
 }
-BENCHMARK(BM_TitleSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Labels)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -57,6 +57,8 @@ public:
     virtual void drawSolidRect(const Affine& world, const Size& size, const Color4B& color);
     virtual unsigned drawCallsLastFrame() const { return lastFrameDrawCalls_; }
     unsigned drawCallsThisFrame() const { return drawCalls_; }
+    // Distinct GPU textures the last frame's draw calls sampled (0 for the null backend).
+    unsigned texturesLastFrame() const { return lastFrameTextures_; }
 
     // Triangles (three vertices each) in the node's space, drawn with its world transform.
     // Consecutive draws with the same state are batched into one draw call.
@@ -96,6 +98,7 @@ public:
 protected:
     virtual void flush() {}
     void countDrawCall() { ++drawCalls_; }
+    void countDrawTexture(unsigned texture) { drawTextures_.push_back(texture); }
 
     struct Target {
         Texture2D* texture;
@@ -106,6 +109,8 @@ protected:
     std::vector<Affine> adjust_;
     unsigned drawCalls_ = 0;
     unsigned lastFrameDrawCalls_ = 0;
+    std::vector<unsigned> drawTextures_;
+    unsigned lastFrameTextures_ = 0;
 };
 
 // No window, no GPU. Render targets are rasterised on the CPU so pixel read-backs

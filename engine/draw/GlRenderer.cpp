@@ -476,6 +476,7 @@ protected:
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
         countDrawCall();
+        countDrawTexture(batchTex_);
         batch_.clear();
         freedSinceFlush_ = false;
     }

@@ -12,11 +12,16 @@ namespace engine {
 Renderer::Renderer() { adjust_.push_back(Affine()); }
 Renderer::~Renderer() = default;
 
-void Renderer::beginFrame(const Color4F&) { drawCalls_ = 0; }
+void Renderer::beginFrame(const Color4F&) {
+    drawCalls_ = 0;
+    drawTextures_.clear();
+}
 
 void Renderer::endFrame() {
     flush();
     lastFrameDrawCalls_ = drawCalls_;
+    std::sort(drawTextures_.begin(), drawTextures_.end());
+    lastFrameTextures_ = unsigned(std::unique(drawTextures_.begin(), drawTextures_.end()) - drawTextures_.begin());
 }
 
 void Renderer::drawSolidRect(const Affine& world, const Size& size, const Color4B& color) {

@@ -185,6 +185,7 @@ int SdlHost::run(Application& app) {
         ++frames_;
         if (frameHook_) frameHook_(frames_);
         if (draw) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+        if (presentHook_) presentHook_(frames_);
         if (options_.frameLimit && frames_ >= options_.frameLimit) break;
         if (options_.paced) {
             pacer.setInterval(d.getAnimationInterval());

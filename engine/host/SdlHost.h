@@ -46,6 +46,8 @@ public:
     // the game's time, schedules and actions. Without a policy every frame is drawn.
     using DrawPolicy = std::function<bool(unsigned frame)>;
     void setDrawPolicy(DrawPolicy p) { drawPolicy_ = std::move(p); }
+    // At the end of each frame: after its buffers are swapped, when it was drawn.
+    void setPresentHook(FrameHook h) { presentHook_ = std::move(h); }
 
     // Opens the window, sets the view's frame size, runs the application, then
     // runs frames until the window closes, Director::end() or the frame limit.
@@ -69,6 +71,7 @@ private:
     TextInputHook textHook_;
     FrameHook frameHook_;
     DrawPolicy drawPolicy_;
+    FrameHook presentHook_;
     void* window_ = nullptr;    // SDL_Window*
     void* context_ = nullptr;   // SDL_GLContext
     bool mouseDown_ = false;

@@ -30,13 +30,18 @@ TEST(SdlHost, RunsTheFrameLimitOffscreen) {
     o.height = 240;
     o.frameLimit = 5;
     SdlHost host(o);
-    unsigned hooked = 0;
+    unsigned hooked = 0, presented = 0;
     host.setFrameHook([&](unsigned) { ++hooked; });
+    host.setPresentHook([&](unsigned frame) {
+        EXPECT_EQ(frame, hooked) << "each frame is presented after it was drawn";
+        ++presented;
+    });
     SmallApp app;
     ASSERT_EQ(host.run(app), 0) << host.error();
     EXPECT_EQ(app.launched, 1);
     EXPECT_EQ(host.framesRun(), 5u);
     EXPECT_EQ(hooked, 5u);
+    EXPECT_EQ(presented, 5u);
     EXPECT_EQ(Director::instance().view().getFrameSize(), Size(320, 240));
     EXPECT_EQ(Director::instance().getRunningScene(), nullptr) << "scenes are torn down at the end";
 }

@@ -32,7 +32,7 @@ protected:
         for (size_t i = 0; i < px.size(); i += 4) px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
         return Texture2D::create(w, h, std::move(px), false);
     }
-    std::vector<uint8_t> frame(Node* root, bool sharedAtlas, unsigned* calls = nullptr) {
+    std::vector<uint8_t> frame(Node* root, bool sharedAtlas, unsigned* calls = nullptr, unsigned* textures = nullptr) {
         Director::instance().setRenderer(makeGlRenderer(sharedAtlas));
         drawFrame(root, Color4F{0.1f, 0.2f, 0.3f, 1});   // uploads split this one
         drawFrame(root, Color4F{0.1f, 0.2f, 0.3f, 1});
@@ -42,6 +42,7 @@ protected:
         EXPECT_EQ(w, W);
         EXPECT_EQ(h, H);
         if (calls) *calls = Director::instance().renderer().drawCallsLastFrame();
+        if (textures) *textures = Director::instance().renderer().texturesLastFrame();
         return rgba;
     }
     Color4B pixel(const std::vector<uint8_t>& rgba, int x, int y) { return framePixel(rgba, W, H, x, y); }
@@ -106,8 +107,8 @@ TEST_F(GlAtlas, MixedSceneCostsFewerCallsAndDrawsTheSameFrame) {
     grey->setPosition(170, 90);
     root->addChild(grey);
 
-    unsigned alone = 0, shared = 0;
-    const std::vector<uint8_t> expected = frame(root, false, &alone);
+    unsigned alone = 0, shared = 0, aloneTextures = 0;
+    const std::vector<uint8_t> expected = frame(root, false, &alone, &aloneTextures);
     const std::vector<uint8_t> got = frame(root, true, &shared);
     ASSERT_EQ(expected.size(), got.size());
     int worst = 0;
@@ -121,6 +122,8 @@ TEST_F(GlAtlas, MixedSceneCostsFewerCallsAndDrawsTheSameFrame) {
     // around them, against one per picture, layer and label before.
     EXPECT_LE(shared, 5u);
     EXPECT_GE(alone, 10u);
+    // Distinct names, not calls: four pictures, the label and the white texture of the layers.
+    EXPECT_EQ(aloneTextures, 6u);
     // The inside of the magnified red sprite next to its edge shows no neighbour.
     const Color4B edge = pixel(got, 30 - 20, 30);
     EXPECT_EQ(edge.g, 0) << str(edge);
@@ -141,6 +144,7 @@ TEST_F(GlAtlas, NeighbouringPicturesAndColourLayersShareOneDrawCall) {
     unsigned calls = 0;
     std::vector<uint8_t> rgba = frame(root, true, &calls);
     EXPECT_EQ(calls, 1u);
+    EXPECT_EQ(Director::instance().renderer().texturesLastFrame(), 1u) << "one page";
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(near(pixel(rgba, 20 + 40 * i, 60), colours[i], 0)) << i << ": " << str(pixel(rgba, 20 + 40 * i, 60));
         EXPECT_TRUE(near(pixel(rgba, 35 + 40 * i, 25), Color4B(255, 255, 255, 255), 0)) << "layer " << i;

@@ -1,0 +1,113 @@
+#include "bench/BenchSupport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+extern char** environ;
+
+namespace benchsupport {
+
+std::map<std::string, ChildMain>& children() {
+    static std::map<std::string, ChildMain> registry;
+    return registry;
+}
+
+std::string selfPath() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+Launch launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, double timeoutSeconds) {
+    Launch out;
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& x : extraEnv) replaced = replaced || x.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced) envText.push_back(entry);
+    }
+    envText.insert(envText.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp, args;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argText = argv;
+    for (auto& a : argText) args.push_back(a.data());
+    args.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        out.error = "pipe";
+        return out;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const double t0 = seconds();
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        out.error = std::string("spawn: ") + std::strerror(rc);
+        return out;
+    }
+    std::string text;
+    bool haveLine = false, timedOut = false;
+    char buf[4096];
+    for (;;) {
+        const double left = t0 + timeoutSeconds - seconds();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (::poll(&p, 1, int(left * 1000) + 1) <= 0) continue;
+        ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        text.append(buf, size_t(n));
+        if (!haveLine && text.find('\n') != std::string::npos) {
+            out.seconds = seconds() - t0;
+            haveLine = true;
+        }
+    }
+    ::close(pipeFds[0]);
+    if (timedOut) ::kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    out.peakRssKib = usage.ru_maxrss;
+    out.line = text.substr(0, text.find('\n'));
+    out.ok = haveLine && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!out.ok)
+        out.error = timedOut ? "timed out" : !haveLine ? "no output" : "exit status " + std::to_string(status);
+    return out;
+}
+
+double field(const std::string& line, const std::string& key, double fallback) {
+    std::istringstream in(line);
+    std::string k;
+    double v;
+    while (in >> k >> v)
+        if (k == key) return v;
+    return fallback;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace benchsupport

@@ -1,0 +1,94 @@
+// Start-up as a player waits for it: the game binary run from exec to its first presented
+// title frame (offscreen, sample data, the update check answered "up to date" by a loopback
+// responder, the game server a silent loopback peer), beside the bare program that starts
+// SDL, makes a GLES2 context and presents one frame. Peak memory of both as each reports it
+// at that frame (VmHWM of its own image).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "bench/BenchSupport.h"
+#include "bench/LoopbackServers.h"
+#include "net/Md5.h"
+#include "data/FileOp.h"
+
+namespace {
+
+using benchsupport::Launch;
+
+struct Launcher {
+    std::unique_ptr<benchsupport::DigestServer> digest;
+    std::unique_ptr<benchsupport::SilentServer> game;
+    std::string writable, shaderCache;
+    std::vector<std::string> env;
+
+    Launcher() {
+        benchsupport::quietLogs();
+        benchsupport::useBuildResources();
+        auto& files = engine::FileUtils::instance();
+        auto data = files.getFileData(files.fullPathForFilename("localUpdateList.csv"));
+        const std::string local = data ? *data : std::string();
+        digest = std::make_unique<benchsupport::DigestServer>(md5FromBuffer(local.data(), local.size()));
+        game = std::make_unique<benchsupport::SilentServer>();
+
+        // A player's writable folder that has seen one launch: the title's server is ours.
+        const std::string root = std::string(BUILD_DIR) + "/bench-launch/";
+        writable = root + "writable/";
+        shaderCache = root + "shader-cache/";
+        std::error_code ec;
+        std::filesystem::remove_all(writable, ec);
+        std::filesystem::create_directories(writable);
+        std::filesystem::create_directories(shaderCache);
+        const std::string previous = files.writablePath();
+        files.setWritablePath(writable);
+        FileOp::writeFile(FileOp::accountFilePath(), "", "", "127.0.0.1", std::to_string(game->port()), "bench", "");
+        files.setWritablePath(previous);
+        env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "PETCARDS_WRITABLE_DIR=" + writable,
+               "MESA_SHADER_CACHE_DIR=" + shaderCache};
+    }
+
+    Launch game_() const {
+        return benchsupport::launch({GAME_BINARY, "--offscreen", "--exit-after-title", "--size", "1280x720",
+                                     "--account-server", "127.0.0.1:" + std::to_string(digest->port())},
+                                    env);
+    }
+    Launch bare() const { return benchsupport::launch({BARE_FRAME_BINARY, "--size", "1280x720"}, env); }
+};
+
+void BM_StartUpToTitle(benchmark::State& state) {
+    static Launcher launcher;
+    // One untimed launch of each fills the page cache and the shader cache, as any earlier run would.
+    for (const Launch& l : {launcher.game_(), launcher.bare()})
+        if (!l.ok) {
+            state.SkipWithError(("launch failed: " + l.error).c_str());
+            return;
+        }
+    std::vector<double> game, bare, gameRss, bareRss, inside;
+    for (auto _ : state) {
+        Launch g = launcher.game_();
+        Launch b = launcher.bare();
+        if (!g.ok || !b.ok) {
+            state.SkipWithError(("launch failed: " + (g.ok ? b.error : g.error)).c_str());
+            return;
+        }
+        game.push_back(g.seconds);
+        bare.push_back(b.seconds);
+        gameRss.push_back(benchsupport::field(g.line, "peak_rss_kib"));
+        bareRss.push_back(benchsupport::field(b.line, "peak_rss_kib"));
+        inside.push_back(benchsupport::field(g.line, "title_frame_s"));
+        state.SetIterationTime(g.seconds);
+    }
+    const double g = benchsupport::median(game), b = benchsupport::median(bare);
+    const double gm = benchsupport::median(gameRss) / 1024, bm = benchsupport::median(bareRss) / 1024;
+    state.counters["startup_ms"] = g * 1e3;
+    state.counters["from_main_ms"] = benchsupport::median(inside) * 1e3;
+    state.counters["bare_ms"] = b * 1e3;
+    state.counters["ratio"] = b > 0 ? g / b : 0;   // goal: at most 2
+    state.counters["peak_mib"] = gm;
+    state.counters["bare_peak_mib"] = bm;
+    state.counters["peak_ratio"] = bm > 0 ? gm / bm : 0;   // goal: at most 1.5
+}
+BENCHMARK(BM_StartUpToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+}  // namespace
