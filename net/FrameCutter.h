@@ -1,7 +1,8 @@
 #pragma once
-// Cuts the received byte stream into frames. Frames always start at the buffer's
-// first byte; the size of an accepted frame comes from its type (the header's length
-// field decides only how much of an unknown type to skip). Socket thread only.
+// Cuts the received byte stream into frames. A consumed frame only moves the start of the
+// held bytes; what is left of a frame moves to the buffer's front once, when room for the
+// next read is asked for. The size of an accepted frame comes from its type (the header's
+// length field decides only how much of an unknown type to skip). Socket thread only.
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +25,7 @@ public:
     };
 
     // Where the next read goes, and how much room is left there.
-    uint8_t* space() { return buffer_ + held_; }
+    uint8_t* space();
     size_t spaceLeft() const { return kCapacity - held_; }
     void added(size_t n);
 
@@ -32,12 +33,13 @@ public:
     void consume();        // drops the frame last returned as Result::Frame
     void clear();
     size_t held() const { return held_; }
-    const uint8_t* data() const { return buffer_; }
+    const uint8_t* data() const { return buffer_ + begin_; }
 
 private:
     void drop(size_t n);
 
     uint8_t buffer_[kCapacity];
+    size_t begin_ = 0;     // the held bytes start here
     size_t held_ = 0;
     size_t skipping_ = 0;  // bytes of an unknown frame still to discard
     size_t pending_ = 0;   // size of the frame returned by next()

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -32,7 +33,7 @@ std::function<engine::Scene*()>& titleSceneFactory() {
 
 constexpr int kReadChunk = 1024;
 constexpr int kSelectMs = 1000;
-constexpr auto kRingFullPause = std::chrono::milliseconds(2);
+constexpr int kRingFullPauseMs = 2;
 
 engine::NotificationCenter& center() { return engine::NotificationCenter::instance(); }
 
@@ -273,22 +274,29 @@ void NetDispatcher::attemptConnect(const LinkRequest& r) {
 }
 
 void NetDispatcher::readOnce() {
-    bool woke = false;
-    int r = socket_.Select(kSelectMs, wakeFd_, &woke);
-    if (woke) {
-        drainWake();
-        return;
+    // A read that filled its chunk leaves more waiting as a rule: the next one goes without
+    // the wait, and waits only when nothing is there after all.
+    const bool streaming = lastReadFull_;
+    lastReadFull_ = false;
+    if (!streaming) {
+        bool woke = false;
+        int r = socket_.Select(kSelectMs, wakeFd_, &woke);
+        if (woke) {
+            drainWake();
+            return;
+        }
+        if (r == 0) return;
+        if (r < 0) return linkLost("wait failed");
     }
-    if (r == 0) return;
-    if (r < 0) return linkLost("wait failed");
     if (cutter_.spaceLeft() == 0) return linkLost("receive buffer full");
     int want = static_cast<int>(std::min<size_t>(kReadChunk, cutter_.spaceLeft()));
-    int n = socket_.Recv(reinterpret_cast<char*>(cutter_.space()), want);
+    int n = socket_.Recv(reinterpret_cast<char*>(cutter_.space()), want, streaming ? MSG_DONTWAIT : 0);
     if (n == 0) return linkLost("closed by the server");
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
         return linkLost("read failed");
     }
+    lastReadFull_ = n == want;
     cutter_.added(static_cast<size_t>(n));
     cutFrames();
 }
@@ -325,11 +333,19 @@ void NetDispatcher::linkLost(const char* reason) {
 bool NetDispatcher::WriteCommandQueue(int argument, int type, const uint8_t* data, size_t size,
                                       bool yieldToRequests, uint32_t connection) {
     CommandSlot* slot;
-    // A full ring: wait for the main thread to free the slot, never overwrite it.
+    // A full ring: wait for the main thread to free the slot, never overwrite it. The main
+    // thread wakes this wait when its pass has freed slots; the pause bounds a missed wake.
     while ((slot = queue_.beginWrite()) == nullptr) {
         if (stop_.load() || epoch_.load() != threadEpoch_) return false;
         if (yieldToRequests && requestPending_.load()) return false;
-        std::this_thread::sleep_for(kRingFullPause);
+        producerWaiting_.store(true);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (queue_.beginWrite() == nullptr) {
+            pollfd fd{wakeFd_, POLLIN, 0};
+            ::poll(&fd, 1, kRingFullPauseMs);
+            drainWake();
+        }
+        producerWaiting_.store(false);
     }
     slot->argument = argument;
     slot->type = type;
@@ -418,6 +434,7 @@ void NetDispatcher::RunDispatcher() {
     // While one scene gives way to another the ring waits: what arrives by then belongs to the
     // scene coming in, so the one leaving must neither answer it nor take it away.
     if (engine::Director::instance().isChangingScene()) return;
+    bool freed = false;
     for (;;) {
         CheckProtocolCallbackTimeout();
         CommandSlot* slot = queue_.front();
@@ -428,6 +445,12 @@ void NetDispatcher::RunDispatcher() {
         bool current = slot->connection == connection_ && (slot->argument == 0 || slot->epoch == epoch_.load());
         if (current) dispatch(*slot);
         queue_.pop();
+        freed = true;
+    }
+    if (freed) {
+        // The socket thread may be waiting for room (see WriteCommandQueue).
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (producerWaiting_.load()) wake();
     }
     isChangeLogin();
     int& state = userLocalData.accountSwitchState;

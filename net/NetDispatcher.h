@@ -357,6 +357,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> requestPending_{false};
     std::atomic<bool> socketOpen_{false};
+    std::atomic<bool> producerWaiting_{false};   // the socket thread waits for a free slot
     std::atomic<uint32_t> epoch_{0};
     std::atomic<int> connectTimeoutMs_{15000};
     std::mutex requestMutex_;
@@ -365,6 +366,7 @@ private:
     std::mutex sendMutex_;          // held by every send and by every close or replacement
     CSocket socket_;
     int wakeFd_ = -1;
+    bool lastReadFull_ = false;   // socket thread: the last read filled its chunk
     CommandQueue queue_;
     std::thread thread_;
     std::once_flag shutdownOnce_;

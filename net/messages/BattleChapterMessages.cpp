@@ -2,6 +2,7 @@
 // uses and their effects; the campaign's big chapters, chapters, resets, daily challenge
 // limits and sweeps.
 #include <algorithm>
+#include <utility>
 
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
@@ -89,6 +90,13 @@ void onBattleFunction(NetDispatcher& net, const ReplyFrame& frame) {
     f.targetSide = in.u16(32);
     f.buffValue = in.i16(34);
     f.secondValue = in.i16(36);
+    const size_t count = static_cast<size_t>(n);
+    f.resultTypes.reserve(count);
+    f.targetPositions.reserve(count);
+    f.firstAmounts.reserve(count);
+    f.healthChanges.reserve(count);
+    f.displayValues.reserve(count);
+    f.flags.reserve(count);
     for (int i = 0; i < n; ++i) {
         size_t s = 2 * static_cast<size_t>(i), w = 4 * static_cast<size_t>(i);
         f.resultTypes.push_back(static_cast<ResultBuffType>(in.i16(8 + s)));
@@ -99,7 +107,7 @@ void onBattleFunction(NetDispatcher& net, const ReplyFrame& frame) {
         f.flags.push_back(in.i16(98 + s));
     }
     if (!net.battleSkillIsOpen) post(BattleChapterNotification::kGetChapterWarResultError);
-    net.battleSkillOpen.functions.push_back(f);
+    net.battleSkillOpen.functions.push_back(std::move(f));
     if (static_cast<int>(net.battleSkillOpen.functions.size()) == net.battleSkillOpen.functionCount)
         closeSkillRecord(net);
 }

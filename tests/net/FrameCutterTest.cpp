@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -150,4 +151,33 @@ TEST(FrameCutter, BadMagicAndFramesThatCanNeverFitAreErrors) {
     huge.feed({head.begin(), head.begin() + 12});
     EXPECT_EQ(huge.cutAll(&last), Frames{});
     EXPECT_EQ(last, FrameCutter::Result::Error);
+}
+
+// Reads of any size cut the same frames with the same bytes; the largest frame still fits
+// after many small ones were consumed from the front of the buffer.
+TEST(FrameCutter, AnyReadSizeCutsTheSameFramesAndBytes) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < 300; ++i) frames.push_back(i % 3 ? frame(20082, 4) : frame(20210, 7));
+    frames.push_back(counted(20607, 360, 56));   // 20,172 bytes of a 20,240-byte buffer
+    for (int i = 0; i < 50; ++i) frames.push_back(counted(20181, int16_t(i % 5), 58));
+    std::vector<uint8_t> stream;
+    for (const auto& f : frames) stream.insert(stream.end(), f.begin(), f.end());
+    for (size_t chunk : {size_t(1), size_t(7), size_t(1024), size_t(5000), stream.size()}) {
+        Cutter k;
+        std::vector<std::vector<uint8_t>> got;
+        for (size_t pos = 0; pos < stream.size();) {
+            const size_t n = std::min({chunk, stream.size() - pos, k.c->spaceLeft()});
+            ASSERT_GT(n, 0u) << "the buffer filled up at " << pos << ", reads of " << chunk;
+            k.feed({stream.begin() + std::ptrdiff_t(pos), stream.begin() + std::ptrdiff_t(pos + n)});
+            pos += n;
+            for (;;) {
+                auto cut = k.c->next();
+                if (cut.result != FrameCutter::Result::Frame) break;
+                got.emplace_back(cut.payload - FrameHeader::kSize, cut.payload + cut.payloadSize);
+                k.c->consume();
+            }
+        }
+        EXPECT_EQ(got, frames) << "reads of " << chunk;
+        EXPECT_EQ(k.c->held(), 0u);
+    }
 }
