@@ -489,7 +489,6 @@ private:
 
     static constexpr int kPageSize = 2048;
     static constexpr int kPad = 1;        // border copied from the picture's edge
-    static constexpr int kMaxPages = 4;   // per filter mode; pictures beyond them stand alone
 
     static bool insideUnitSquare(const Vertex* v, size_t n) {
         for (size_t i = 0; i < n; ++i)
@@ -534,11 +533,17 @@ private:
         return &g;
     }
 
+    // Pages are added as they fill: a picture that fits half a page never stands alone, and
+    // a page whose last picture is gone gives its memory back (freeRegion). The page last
+    // drawn from is tried first, so that pictures first drawn next to each other share one.
     bool placeInAtlas(Texture2D::Gpu& g, bool linear, int pw, int ph) {
-        int count = 0;
-        for (size_t i = 0; i < pages_.size(); ++i) {
+        size_t preferred = pages_.size();
+        for (size_t i = 0; i < pages_.size(); ++i)
+            if (pages_[i] && pages_[i].get() == lastPage_) preferred = i;
+        for (size_t k = 0; k <= pages_.size(); ++k) {
+            const size_t i = k == 0 ? preferred : k - 1;
+            if ((k > 0 && i == preferred) || i >= pages_.size()) continue;
             if (!pages_[i] || pages_[i]->linear() != linear) continue;
-            ++count;
             int x = 0, y = 0;
             if (pages_[i]->allocate(pw, ph, x, y)) {
                 g.atlasPage = int(i);
@@ -546,7 +551,7 @@ private:
                 return true;
             }
         }
-        if (count >= kMaxPages || pageSize_ < 64) return false;
+        if (pageSize_ < 64) return false;
         size_t slot = 0;
         while (slot < pages_.size() && pages_[slot]) ++slot;
         if (slot == pages_.size()) pages_.emplace_back();

@@ -151,6 +151,34 @@ TEST_F(GlAtlas, NeighbouringPicturesAndColourLayersShareOneDrawCall) {
     }
 }
 
+// More pictures than four pages hold (the old limit per filter mode): the atlas adds pages, so
+// none falls back to a texture of its own and the frame is the one drawn without the atlas.
+TEST_F(GlAtlas, PicturesBeyondFourPagesStayInTheAtlas) {
+    Node* root = Node::create();
+    constexpr int kPictures = 17;   // four of 1000 x 1000 fill a 2048 page: five pages
+    for (int i = 0; i < kPictures; ++i) {
+        Sprite* s = Sprite::createWithTexture(
+            solidTexture(1000, 1000, Color4B(uint8_t(15 * i), uint8_t(255 - 15 * i), uint8_t(40 + 9 * i), 255)));
+        s->setScale(0.01f);
+        s->setPosition(float(6 + 11 * i), 40);
+        root->addChild(s);
+        // A label between them: the batches follow the pages, not the pictures.
+        Label* label = Label::create(std::to_string(i), "Arial", 12);
+        label->setPosition(float(6 + 11 * i), 80);
+        root->addChild(label);
+    }
+    unsigned alone = 0, shared = 0, sharedTextures = 0;
+    const std::vector<uint8_t> expected = frame(root, false, &alone);
+    const std::vector<uint8_t> got = frame(root, true, &shared, &sharedTextures);
+    ASSERT_EQ(expected.size(), got.size());
+    int worst = 0;
+    for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(int(got[i]) - int(expected[i])));
+    EXPECT_LE(worst, 1);
+    EXPECT_GE(alone, 2u * kPictures);
+    EXPECT_LE(sharedTextures, 6u) << "five pages of pictures, the labels' page may be one of them";
+    EXPECT_LE(shared, 2 * sharedTextures) << "every picture drawn from a page";
+}
+
 TEST_F(GlAtlas, ChangedPixelsAndReplacedPicturesReachTheScreen) {
     Director::instance().setRenderer(makeGlRenderer(true));
     Node* root = Node::create();
