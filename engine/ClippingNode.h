@@ -24,6 +24,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void visit(Renderer& r) override;
+    bool visitsPlainly() const override { return false; }
 
 private:
     Node* stencil_ = nullptr;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/ActionManager.h"
+#include "engine/OcclusionCull.h"
 #include "engine/Transition.h"
 
 namespace engine {
@@ -235,7 +236,17 @@ void Director::drawScene(float dt, bool draw) {
     actions_->setFrameInProgress(false);
     if (draw) {
         renderer_->beginFrame(Color4F{0, 0, 0, 1});
-        if (running_) running_->visit(*renderer_);
+        occluded_ = 0;
+        if (running_) {
+            // Only pixels reach a GPU; the null backend draws nothing to skip.
+            const float scale = std::min(view_.getScaleX(), view_.getScaleY());
+            if (occlusionCulling_ && renderer_->isGpu() && scale > 0)
+                occluded_ = OcclusionCull::begin(running_, Rect(getVisibleOrigin().x, getVisibleOrigin().y,
+                                                                getVisibleSize().width, getVisibleSize().height),
+                                                 1.0f / scale);
+            running_->visit(*renderer_);
+            OcclusionCull::end();
+        }
         renderer_->endFrame();
     }
     ++frames_;

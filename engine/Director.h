@@ -100,6 +100,9 @@ public:
     void setContentScaleFactor(float f) { contentScale_ = f; }
     void setRenderer(std::unique_ptr<Renderer> r);
     Renderer& renderer() { return *renderer_; }
+    // Nodes hidden completely by an opaque node drawn later are not drawn (OcclusionCull.h).
+    void setOcclusionCulling(bool on) { occlusionCulling_ = on; }
+    unsigned occludedLastFrame() const { return occluded_; }
 
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager();
@@ -129,6 +132,8 @@ private:
     bool ended_ = false;
     unsigned frames_ = 0;
     float contentScale_ = 1;
+    bool occlusionCulling_ = true;
+    unsigned occluded_ = 0;
     View view_;
     std::unique_ptr<Renderer> renderer_;
     Scheduler scheduler_;

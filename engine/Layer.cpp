@@ -143,4 +143,13 @@ void LayerColor::draw(Renderer& r) {
     r.drawSolidRect(nodeToWorldTransform(), getContentSize(), Color4B(c.r, c.g, c.b, getDisplayedOpacity()));
 }
 
+bool LayerColor::drawnArea(Rect& world) const {
+    const Size& size = getContentSize();
+    if (size.width <= 0 || size.height <= 0) return false;
+    world = nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+    return true;
+}
+
+bool LayerColor::paintsOpaque() const { return getDisplayedOpacity() == 255 && isAxisAligned(nodeToWorldTransform()); }
+
 }  // namespace engine

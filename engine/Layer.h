@@ -54,6 +54,8 @@ public:
     bool initWithColor(const Color4B& color, float width, float height);
     const char* typeName() const override { return "LayerColor"; }
     void draw(Renderer& r) override;
+    bool drawnArea(Rect& world) const override;
+    bool paintsOpaque() const override;
 };
 
 }  // namespace engine

@@ -300,12 +300,17 @@ void Node::resumeSchedulerAndActions() {
     d.actionManager().resumeTarget(this);
 }
 
+unsigned Node::occlusionPass_ = 0;
+
 void Node::visit(Renderer& r) {
     if (!visible_) return;
     sortAllChildren();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r);
-    draw(r);
+    // A node hidden by an opaque one drawn later is skipped, on screen only: a render target
+    // drawing it in between sees no later node.
+    const bool occluded = occlusionPass_ != 0 && occludedInPass_ == occlusionPass_ && !r.hasRenderTarget();
+    if (!occluded) draw(r);
     for (; i < children_.size(); ++i) children_[i]->visit(r);
 }
 

@@ -159,6 +159,19 @@ public:
     virtual void visit(Renderer& r);
     virtual void draw(Renderer& r) {}
 
+    // Occlusion (see OcclusionCull.h). The world rectangle that draw() may touch; false when
+    // unknown, and such a node is never skipped.
+    virtual bool drawnArea(Rect& world) const { return false; }
+    // Whether draw() paints every pixel of drawnArea fully opaque, hiding what lies below.
+    virtual bool paintsOpaque() const { return false; }
+    // Whether this node is drawn by Node::visit: its children in order around draw(). A node
+    // that draws its children any other way (clipping, scissors, render targets, fades) must
+    // say no; then nothing inside it is skipped or hides anything.
+    virtual bool visitsPlainly() const { return true; }
+    // Marked by the occlusion pass of the frame being drawn: draw() is skipped then.
+    void setOccludedInPass(unsigned pass) { occludedInPass_ = pass; }
+    static void setOcclusionPass(unsigned pass) { occlusionPass_ = pass; }
+
     // Touch hit-testing helper: is a world point inside this node's rectangle?
     bool containsWorldPoint(const Vec2& world) const;
 
@@ -187,6 +200,10 @@ protected:
     uint8_t opacity_ = 255, displayedOpacity_ = 255;
     Color3B color_, displayedColor_;
     bool cascadeOpacity_ = false, cascadeColor_ = false;
+
+private:
+    unsigned occludedInPass_ = 0;
+    static unsigned occlusionPass_;   // the pass of the frame being drawn, 0 outside one
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@ public:
     Texture2D* getTexture() const { return texture_; }
     Sprite* getSprite() const { return sprite_; }
     void visit(Renderer& r) override;
+    bool visitsPlainly() const override { return false; }
 
 private:
     Renderer& renderer() const;

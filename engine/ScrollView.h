@@ -74,6 +74,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void visit(Renderer& r) override;
+    bool visitsPlainly() const override { return false; }
 
     static constexpr float kAnimatedScrollTime = 0.15f;
     static constexpr float kMoveThreshold = 7;   // design units before a touch counts as a drag

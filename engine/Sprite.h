@@ -69,6 +69,8 @@ public:
     uint8_t alphaAtPoint(const Vec2& local) const;
 
     void draw(Renderer& r) override;
+    bool drawnArea(Rect& world) const override;
+    bool paintsOpaque() const override;
 
     // The quad in node space with texture coordinates and the displayed colour applied.
     void buildQuad(Vertex quad[4]) const;

@@ -28,6 +28,8 @@ public:
     uint8_t alphaAt(int x, int y) const;
     Color4B pixelAt(int x, int y) const;
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Every pixel fully opaque (alpha 255); found once per version of the pixels.
+    bool isOpaque() const;
     // Replaces the pixels (same or new size); the GPU copy follows on the next draw.
     void setPixels(int width, int height, std::vector<uint8_t> rgba);
 
@@ -63,6 +65,8 @@ private:
     std::string path_;
     unsigned version_ = 1;
     mutable Gpu gpu_;
+    mutable unsigned opaqueVersion_ = 0;   // the version isOpaque() last looked at
+    mutable bool opaque_ = false;
 };
 
 // GPU objects are freed by the backend that owns the context, on the main thread.

@@ -29,6 +29,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void visit(Renderer& r) override;
+    bool visitsPlainly() const override { return false; }
 
 private:
     void tick(float dt);

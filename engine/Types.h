@@ -75,4 +75,12 @@ struct Affine {
     Rect apply(const Rect& r) const;             // bounding box of the transformed rectangle
 };
 
+// Whether the transform keeps rectangles axis-aligned (scales, flips, quarter turns), up to
+// the rounding of a turn's sine and cosine: off by a millionth of the scale at most.
+inline bool isAxisAligned(const Affine& m) {
+    auto mag = [](float v) { return v < 0 ? -v : v; };
+    const float scale = mag(m.a) + mag(m.b) + mag(m.c) + mag(m.d), tolerance = scale * 1e-6f;
+    return scale > 0 && ((mag(m.b) <= tolerance && mag(m.c) <= tolerance) || (mag(m.a) <= tolerance && mag(m.d) <= tolerance));
+}
+
 }  // namespace engine

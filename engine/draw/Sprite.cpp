@@ -250,4 +250,21 @@ void Sprite::draw(Renderer& r) {
     r.drawQuad(st, nodeToWorldTransform(), q);
 }
 
+bool Sprite::drawnArea(Rect& world) const {
+    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return false;
+    world = nodeToWorldTransform().apply(Rect(offsetPosition_.x, offsetPosition_.y, rect_.size.width, rect_.size.height));
+    return true;
+}
+
+bool Sprite::paintsOpaque() const {
+    if (!texture_ || quadColor().a != 255) return false;
+    if (program_ && program_->kind() != ShaderProgram::Kind::Default && program_->kind() != ShaderProgram::Kind::Plain)
+        return false;
+    const BlendFunc b = getBlendFunc();
+    if (b.dst != kBlendOneMinusSrcAlpha || (b.src != kBlendSrcAlpha && b.src != kBlendOne)) return false;
+    if (!isAxisAligned(nodeToWorldTransform())) return false;
+    // The whole picture: filtering at the rectangle's edges may reach the pixels around it.
+    return texture_->isOpaque();
+}
+
 }  // namespace engine

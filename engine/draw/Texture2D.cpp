@@ -43,6 +43,15 @@ Texture2D* Texture2D::create(int width, int height, std::vector<uint8_t> rgba, b
         [&](Texture2D* t) { return t->initWithPixels(width, height, std::move(rgba), premultiplied); });
 }
 
+bool Texture2D::isOpaque() const {
+    if (opaqueVersion_ != version_) {
+        opaqueVersion_ = version_;
+        opaque_ = width_ > 0 && height_ > 0;
+        for (size_t i = 3; opaque_ && i < pixels_.size(); i += 4) opaque_ = pixels_[i] == 255;
+    }
+    return opaque_;
+}
+
 bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> rgba, bool premultiplied) {
     if (width < 0 || height < 0 || rgba.size() != size_t(width) * size_t(height) * 4) return false;
     width_ = width;
