@@ -21,6 +21,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
 #include "util/SoundManager.h"
 
 namespace tablecell {
@@ -192,6 +193,8 @@ void DataDispatcher::startSheetDecodes() {
 }
 
 void DataDispatcher::LoadGameData() {
+    // The sound switches are stored once, after the tables, not between them.
+    engine::UserDefault::Batch settingsAfterTheTables;
     // The icon pictures take longer than any table; they decode meanwhile, loadRes collects them.
     startSheetDecodes();
     SoundManager::LoadAllSound();

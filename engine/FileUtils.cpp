@@ -105,7 +105,7 @@ std::optional<std::string> FileUtils::getFileData(const std::string& name) const
     return std::nullopt;
 }
 
-bool FileUtils::writeFile(const std::string& absolutePath, const std::string& data) const {
+bool FileUtils::writeFile(const std::string& absolutePath, const std::string& data, bool durable) const {
     if (absolutePath.empty()) return false;
     auto slash = absolutePath.rfind('/');
     if (slash != std::string::npos && slash > 0) createDirectories(absolutePath.substr(0, slash));
@@ -118,7 +118,7 @@ bool FileUtils::writeFile(const std::string& absolutePath, const std::string& da
     }
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
+    if (durable) ok = ::fsync(::fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok && std::rename(tmp.c_str(), absolutePath.c_str()) == 0) return true;
     log("FileUtils: cannot write \"%s\": %s", absolutePath.c_str(), std::strerror(errno));

@@ -29,7 +29,10 @@ public:
 
     // Whole-file read of a resolved or relative name; nullopt (and a log line) when unreadable.
     std::optional<std::string> getFileData(const std::string& name) const;
-    bool writeFile(const std::string& absolutePath, const std::string& data) const;  // atomic: temp then rename
+    // Atomic: a temporary file, then a rename over the target, so that a crash never leaves
+    // half a file. Durable also waits until the data has reached the disk before the rename
+    // (it survives a power cut); without it a write costs no wait for the disk.
+    bool writeFile(const std::string& absolutePath, const std::string& data, bool durable = true) const;
     bool createDirectories(const std::string& absolutePath) const;
     bool removeFile(const std::string& absolutePath) const;
 

@@ -18,6 +18,8 @@ struct Store {
     nlohmann::json doc = nlohmann::json::object();
     std::string loadedFrom;
     bool loaded = false;
+    int batches = 0;      // open batches
+    bool unsaved = false; // a flush waits for the last batch to close
 };
 
 Store& store() {
@@ -99,7 +101,8 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 
 bool UserDefault::hasKey(const std::string& key) { return find(key) != nullptr; }
 
-// Every change is written at once: a setting must survive the process being killed.
+// Every change is written at once (or when the open batches close): a setting must survive
+// the process being killed.
 void UserDefault::setBoolForKey(const std::string& key, bool value) { doc()[key] = value; flush(); }
 void UserDefault::setIntegerForKey(const std::string& key, int value) { doc()[key] = value; flush(); }
 void UserDefault::setFloatForKey(const std::string& key, float value) { doc()[key] = value; flush(); }
@@ -111,10 +114,21 @@ void UserDefault::removeKey(const std::string& key) {
 }
 
 bool UserDefault::flush() {
+    if (store().batches > 0) {
+        store().unsaved = true;
+        return true;
+    }
+    store().unsaved = false;
     std::string text = doc().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (FileUtils::instance().writeFile(filePath(), text)) return true;
+    if (FileUtils::instance().writeFile(filePath(), text, false)) return true;
     log("UserDefault: cannot save \"%s\"", filePath().c_str());
     return false;
+}
+
+UserDefault::Batch::Batch() { ++store().batches; }
+
+UserDefault::Batch::~Batch() {
+    if (--store().batches == 0 && store().unsaved) UserDefault::instance().flush();
 }
 
 void UserDefault::reload() { load(filePath()); }

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "TableFiles.h"
 #include "data/DataDispatcher.h"
 #include "data/DataDispatcherConvert.h"
+#include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/NotificationCenter.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
 
 namespace {
 std::vector<int> ids(const std::vector<tagChapterData*>& list) {
@@ -417,6 +420,28 @@ TEST_F(Tables, MissingTablesLoadEmptyAndProgressPostsStillGoOut) {
     EXPECT_EQ(dd.GetStringData(1), "");
     EXPECT_EQ(dd.iconFrameIndex.size(), 3u);   // the three sheets, with no frames
     for (const auto& kv : dd.iconFrameIndex) EXPECT_TRUE(kv.second.empty()) << kv.first;
+}
+
+TEST_F(Tables, SoundSwitchesAreStoredOnceAfterTheTables) {
+    auto& settings = engine::UserDefault::instance();
+    auto& fileUtils = engine::FileUtils::instance();
+    std::remove(settings.filePath().c_str());   // a fresh installation
+    settings.reload();
+    std::vector<std::string> duringLoad;
+    auto& center = engine::NotificationCenter::instance();
+    int listener = center.addPostListener([&](const std::string& name, const engine::Payload&) {
+        if (name != "NOTIFICATIONCSVLOADPERCENT") return;
+        duringLoad.push_back(fileUtils.getFileData(settings.filePath()).value_or(""));
+    });
+    dd.LoadGameData();
+    center.removePostListener(listener);
+    ASSERT_EQ(duringLoad.size(), 4u);
+    for (const auto& text : duringLoad) EXPECT_EQ(text, "") << "no settings write between the tables";
+    settings.reload();
+    EXPECT_TRUE(settings.hasKey("issoundopen"));
+    EXPECT_TRUE(settings.hasKey("iseffectopen"));
+    EXPECT_TRUE(settings.getBoolForKey("issoundopen", false));
+    EXPECT_TRUE(settings.getBoolForKey("iseffectopen", false));
 }
 
 TEST_F(Tables, IconFrameIndexListsEachSheetsFrames) {

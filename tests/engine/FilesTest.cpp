@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -109,6 +110,33 @@ TEST_F(FilesTest, EditedSettingsNumbersOutOfRangeClamp) {
     EXPECT_EQ(ud.getIntegerForKey("huge"), INT_MAX);
     EXPECT_EQ(ud.getIntegerForKey("low"), INT_MIN);
     EXPECT_EQ(ud.getIntegerForKey("half"), 7);
+}
+
+TEST_F(FilesTest, SettingsInABatchAreWrittenOnceWhenTheLastBatchCloses) {
+    UserDefault& ud = UserDefault::instance();
+    ud.reload();
+    auto saved = [&]() -> std::string { return files.getFileData(ud.filePath()).value_or("(none)"); };
+    {
+        UserDefault::Batch outer;
+        ud.setBoolForKey("a", true);
+        EXPECT_TRUE(ud.flush()) << "a flush in a batch is put off, not failed";
+        {
+            UserDefault::Batch inner;
+            ud.setIntegerForKey("b", 7);
+        }
+        EXPECT_EQ(saved(), "(none)") << "nothing written while a batch is open";
+        EXPECT_TRUE(ud.getBoolForKey("a")) << "but every change is read back at once";
+    }
+    ud.reload();
+    EXPECT_TRUE(ud.getBoolForKey("a"));
+    EXPECT_EQ(ud.getIntegerForKey("b"), 7);
+
+    // A batch without changes writes nothing; outside a batch every change is written at once.
+    std::remove(ud.filePath().c_str());
+    { UserDefault::Batch unchanged; }
+    EXPECT_EQ(saved(), "(none)");
+    ud.setStringForKey("c", "now");
+    EXPECT_NE(saved().find("\"now\""), std::string::npos) << saved();
 }
 
 TEST_F(FilesTest, DamagedSettingsFileStartsEmpty) {
