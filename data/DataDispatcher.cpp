@@ -4,18 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <future>
-#include <iterator>
 #include <limits>
-#include <system_error>
-
-#include <SDL2/SDL_thread.h>
 
 #include "data/CSVParse.h"
 #include "data/DataDispatcherConvert.h"
 #include "data/DataNotifications.h"
 #include "engine/FileUtils.h"
-#include "engine/Image.h"
 #include "engine/NotificationCenter.h"
 #include "engine/PropertyList.h"
 #include "engine/SpriteFrame.h"
@@ -152,51 +146,13 @@ void postProgress(int percent) {
 
 const char* const DataDispatcher::kIconSheets[3] = {"petIcon10", "itemIcon10", "peopleIcon10"};
 
-struct DataDispatcher::SheetDecode {
-    std::string key;   // the picture's full path, as the texture cache keys it
-    struct Result {
-        bool ok = false;
-        engine::Image image;
-    };
-    std::future<Result> result;
-};
-
 DataDispatcher::DataDispatcher() = default;
 
-DataDispatcher::~DataDispatcher() = default;   // a decode still running is waited for
-
-void DataDispatcher::startSheetDecodes() {
-    sheetDecodes_.clear();
-    auto& textures = engine::TextureCache::instance();
-    auto& files = engine::FileUtils::instance();
-    for (const char* sheet : kIconSheets) {
-        auto decode = std::make_unique<SheetDecode>();
-        decode->key = textures.keyForPath(std::string(sheet) + ".png");
-        // Already cached or not there: loadRes does as it always did.
-        if (!textures.textureForKey(decode->key) && files.isFileExist(decode->key)) {
-            try {
-                decode->result = std::async(std::launch::async, [path = decode->key] {
-                    SheetDecode::Result r;
-                    std::string error;
-                    r.ok = engine::decodeImageFile(path, r.image, error);
-                    // A failed decode leaves its error text in this thread's storage, which
-                    // only SDL's own threads free when they end.
-                    SDL_TLSCleanup();
-                    return r;
-                });
-            } catch (const std::system_error&) {
-                // No thread to be had: loadRes decodes on this one.
-            }
-        }
-        sheetDecodes_.push_back(std::move(decode));
-    }
-}
+DataDispatcher::~DataDispatcher() = default;
 
 void DataDispatcher::LoadGameData() {
     // The sound switches are stored once, after the tables, not between them.
     engine::UserDefault::Batch settingsAfterTheTables;
-    // The icon pictures take longer than any table; they decode meanwhile, loadRes collects them.
-    startSheetDecodes();
     SoundManager::LoadAllSound();
     LoadLoadList();
     loadOpenLevel();
@@ -347,25 +303,13 @@ std::map<std::string, std::string> frameNamesOf(const std::string& plistName) {
 void DataDispatcher::loadRes() {
     auto& frames = engine::SpriteFrameCache::instance();
     auto& textures = engine::TextureCache::instance();
-    std::vector<std::unique_ptr<SheetDecode>> decodes = std::move(sheetDecodes_);
-    sheetDecodes_.clear();
-    for (size_t s = 0; s < std::size(kIconSheets); ++s) {
-        const std::string base = kIconSheets[s];
-        if (s < decodes.size() && decodes[s]->result.valid()) {
-            SheetDecode::Result r = decodes[s]->result.get();
-            const std::string& key = decodes[s]->key;
-            // Cached as TextureCache::addImage(path) caches its own decode; a failed decode is
-            // left to that call, which logs why.
-            if (r.ok && key == textures.keyForPath(base + ".png") && !textures.textureForKey(key)) {
-                engine::Image none;
-                none.premultiplied = r.image.premultiplied;
-                if (engine::Texture2D* t = textures.addImage(none, key)) {
-                    t->setPixels(r.image.width, r.image.height, std::move(r.image.rgba));
-                    t->setSource(engine::Texture2D::Origin::File, key);
-                }
-            }
-        }
-        frames.addSpriteFramesWithFile(base + ".plist", base + ".png");
+    for (const char* sheet : kIconSheets) {
+        const std::string base = sheet;
+        // The icon pictures are the largest of the load and no screen before the hub shows an
+        // icon: each is decoded when one of its icons is first drawn.
+        // A picture that is missing or does not read is logged by the texture cache.
+        if (engine::Texture2D* picture = textures.addImageDecodedOnFirstUse(base + ".png"))
+            frames.addSpriteFramesWithFile(base + ".plist", picture);
         std::map<std::string, std::string> names = frameNamesOf(base + ".plist");
         // An extra reference keeps every icon frame through removeUnusedSpriteFrames.
         for (const auto& kv : names) {

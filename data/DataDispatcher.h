@@ -174,10 +174,6 @@ public:
 private:
     bool iconSheetsAdded_ = false;
     std::vector<engine::SpriteFrame*> heldIconFrames_;
-    // The icon sheets' pictures, decoded on worker threads while LoadGameData reads the tables.
-    struct SheetDecode;
-    std::vector<std::unique_ptr<SheetDecode>> sheetDecodes_;
-    void startSheetDecodes();
 };
 
 // groupLessmark: (ChapterGroup, ID), both compared as unsigned 32-bit numbers.

@@ -22,7 +22,7 @@ public:
     void setBackgroundMusicVolume(float v);  // 0..1
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
-    void preloadEffect(const std::string& path);
+    void preloadEffect(const std::string& path);   // opens the device; the effect decodes on first play
     unsigned playEffect(const std::string& path, bool loop = false);  // 0 when nothing plays
     void stopEffect(unsigned id);
     void stopAllEffects();

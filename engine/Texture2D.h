@@ -17,6 +17,10 @@ public:
 
     static Texture2D* create(int width, int height, std::vector<uint8_t> rgba, bool premultiplied);  // autoreleased
     bool initWithPixels(int width, int height, std::vector<uint8_t> rgba, bool premultiplied);
+    // A picture file of a known size whose pixels are decoded when they are first asked for
+    // (drawn, hit-tested); one that then fails to decode reads as transparent, with a log line.
+    bool initDecodedOnFirstUse(const std::string& path, int width, int height);
+    bool decodePending() const { return decodePending_; }
     ~Texture2D() override;
 
     int pixelsWide() const { return width_; }
@@ -27,7 +31,10 @@ public:
     // Pixel tests; x, y in pixels from the top-left. Outside the picture: transparent.
     uint8_t alphaAt(int x, int y) const;
     Color4B pixelAt(int x, int y) const;
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        if (decodePending_) decodeNow();
+        return pixels_;
+    }
     // Every pixel fully opaque (alpha 255); found once per version of the pixels.
     bool isOpaque() const;
     // Replaces the pixels (same or new size); the GPU copy follows on the next draw.
@@ -57,8 +64,11 @@ public:
     void markGpuCurrent() const { gpu_.version = version_; }
 
 private:
+    void decodeNow() const;
+
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool decodePending_ = false;
     bool premultiplied_ = false;
     bool linear_ = true;
     Origin origin_ = Origin::Pixels;

@@ -25,6 +25,10 @@ public:
     // done runs on the main thread: at once when cached, otherwise through the director's
     // main-thread queue once the worker has finished (with null when the file fails).
     void addImageAsync(const std::string& path, std::function<void(Texture2D*)> done);
+    // A PNG file cached at once with the size its header gives, its pixels decoded when first
+    // needed (Texture2D::initDecodedOnFirstUse); other files, and files whose header does not
+    // read, load as addImage does.
+    Texture2D* addImageDecodedOnFirstUse(const std::string& path);
     // Adds a picture made in memory under a key of the caller's choice.
     Texture2D* addImage(const Image& image, const std::string& key);
     Texture2D* textureForKey(const std::string& key) const;

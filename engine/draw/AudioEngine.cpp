@@ -141,7 +141,12 @@ void AudioEngine::setBackgroundMusicVolume(float v) {
     if (open_) Mix_VolumeMusic(int(std::lround(musicVolume_ * MIX_MAX_VOLUME)));
 }
 
-void AudioEngine::preloadEffect(const std::string& path) { chunk(path); }
+// Effects are short: each is decoded when it is first played, which costs that frame well under
+// a millisecond, while decoding them all up front made the table load wait for the lot.
+void AudioEngine::preloadEffect(const std::string& path) {
+    (void)path;
+    open();
+}
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop) {
     void* c = chunk(path);

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -43,7 +45,34 @@ Texture2D* Texture2D::create(int width, int height, std::vector<uint8_t> rgba, b
         [&](Texture2D* t) { return t->initWithPixels(width, height, std::move(rgba), premultiplied); });
 }
 
+bool Texture2D::initDecodedOnFirstUse(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    width_ = width;
+    height_ = height;
+    pixels_.clear();
+    premultiplied_ = false;   // as decodeImage gives a PNG
+    setSource(Origin::File, path);
+    decodePending_ = true;
+    ++version_;
+    return true;
+}
+
+void Texture2D::decodeNow() const {
+    decodePending_ = false;
+    Image image;
+    std::string error;
+    if (decodeImageFile(path_, image, error) && image.width == width_ && image.height == height_ &&
+        image.premultiplied == premultiplied_) {
+        pixels_ = std::move(image.rgba);
+        return;
+    }
+    if (error.empty()) error = "not the picture its header described";
+    log("texture \"%s\" drawn transparent: %s", path_.c_str(), error.c_str());
+    pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+}
+
 bool Texture2D::isOpaque() const {
+    if (decodePending_) decodeNow();
     if (opaqueVersion_ != version_) {
         opaqueVersion_ = version_;
         opaque_ = width_ > 0 && height_ > 0;
@@ -57,6 +86,7 @@ bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> rgba,
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
+    decodePending_ = false;
     premultiplied_ = premultiplied;
     ++version_;
     return true;
@@ -72,11 +102,13 @@ Size Texture2D::getContentSize() const {
 
 uint8_t Texture2D::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (decodePending_) decodeNow();
     return pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4 + 3];
 }
 
 Color4B Texture2D::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+    if (decodePending_) decodeNow();
     const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
     return Color4B(p[0], p[1], p[2], p[3]);
 }
@@ -86,6 +118,7 @@ void Texture2D::setPixels(int width, int height, std::vector<uint8_t> rgba) {
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
+    decodePending_ = false;
     ++version_;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/TextureCache.h"
 
+#include <cstring>
+#include <fstream>
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -89,6 +92,39 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto* t = new Texture2D();
     t->initWithPixels(image.width, image.height, std::move(image.rgba), image.premultiplied);
     t->setSource(Texture2D::Origin::File, key);
+    textures_[key] = t;
+    return t;
+}
+
+namespace {
+// Width and height from a PNG file's header: the signature, then the IHDR chunk.
+bool pngSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24];
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [](const unsigned char* p) {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    const uint32_t w = be32(h + 16), ht = be32(h + 20);
+    constexpr uint32_t kLargest = 16384;
+    if (w == 0 || ht == 0 || w > kLargest || ht > kLargest) return false;
+    width = int(w);
+    height = int(ht);
+    return true;
+}
+}  // namespace
+
+Texture2D* TextureCache::addImageDecodedOnFirstUse(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::string key = keyForPath(path);
+    if (Texture2D* t = textureForKey(key)) return t;
+    int width = 0, height = 0;
+    if (key.size() < 4 || key.compare(key.size() - 4, 4, ".png") != 0 || !pngSize(key, width, height))
+        return addImage(path);
+    auto* t = new Texture2D();
+    t->initDecodedOnFirstUse(key, width, height);
     textures_[key] = t;
     return t;
 }
@@ -200,6 +236,7 @@ void TextureCache::removeAllTextures() {
 void TextureCache::reloadAllTextures() {
     for (auto& kv : textures_) {
         Texture2D* t = kv.second;
+        if (t->decodePending()) continue;   // nothing of it reached the GPU yet
         if (t->origin() != Texture2D::Origin::File) {
             t->setPixels(t->pixelsWide(), t->pixelsHigh(), t->pixels());
             continue;

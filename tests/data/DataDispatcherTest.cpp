@@ -481,7 +481,7 @@ const char kTwoFrames[] =
     "</dict></dict></plist>";
 }  // namespace
 
-TEST_F(Tables, IconPicturesDecodedDuringTheLoadAreCachedAsTheirFiles) {
+TEST_F(Tables, IconPicturesAreCachedAsTheirFilesAndDecodedOnFirstUse) {
     files.write("petIcon10.png", std::string(kTinyPng, sizeof kTinyPng - 1));
     files.write("petIcon10.plist", kTwoFrames);
     files.write("itemIcon10.png", "not a picture");   // fails as it would in the cache's own load
@@ -492,6 +492,7 @@ TEST_F(Tables, IconPicturesDecodedDuringTheLoadAreCachedAsTheirFiles) {
 
     engine::Texture2D* t = textures.textureForKey(key);
     ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->decodePending()) << "no icon drawn yet";
     EXPECT_EQ(t->pixelsWide(), 2);
     EXPECT_EQ(t->pixelsHigh(), 2);
     EXPECT_EQ(t->origin(), engine::Texture2D::Origin::File);   // so a lost context decodes it again
@@ -500,6 +501,7 @@ TEST_F(Tables, IconPicturesDecodedDuringTheLoadAreCachedAsTheirFiles) {
     std::string error;
     ASSERT_TRUE(engine::decodeImageFile(key, direct, error)) << error;
     EXPECT_EQ(t->pixels(), direct.rgba);
+    EXPECT_FALSE(t->decodePending());
     EXPECT_EQ(t->hasPremultipliedAlpha(), direct.premultiplied);
     engine::SpriteFrame* frame = engine::SpriteFrameCache::instance().spriteFrameByName("pet1.png");
     ASSERT_NE(frame, nullptr);

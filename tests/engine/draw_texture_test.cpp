@@ -1,6 +1,7 @@
 #include <zlib.h>
 
 #include "draw_support.h"
+#include "engine/FileUtils.h"
 
 namespace {
 using namespace drawtest;
@@ -197,6 +198,54 @@ TEST(TextureCacheTest, ReloadAfterLostContextReadsTheFileAgain) {
     EXPECT_EQ(t->pixelAt(0, 0).b, 255);
     EXPECT_EQ(t->alphaAt(1, 1), 10);
     EXPECT_NE(t->version(), before) << "the GPU copy must be rebuilt";
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures decoded on first use: the size comes from the header at once, the pixels (or
+// transparent ones, for a file that does not decode) when they are first asked for.
+TEST(TextureCacheTest, DecodedOnFirstUseReadsAsTheFileWhenAsked) {
+    CleanCaches clean;
+    test::Harness h;
+    TempDir dir;
+    LogCapture logs;
+    auto& cache = TextureCache::instance();
+    const std::string good = dir.file("good.png"), cut = dir.file("cut.png"), notPng = dir.file("other.png");
+    ASSERT_TRUE(writePicture(good, 3, 2, [](int x, int y) {
+        return Color4B(uint8_t(80 * x), uint8_t(100 * y), 7, 200);
+    }));
+    ASSERT_TRUE(writePicture(cut, 5, 4, [](int, int) { return Color4B(1, 2, 3, 255); }));
+    std::string bytes = *FileUtils::instance().getFileData(cut);
+    ASSERT_TRUE(writeFile(cut, bytes.substr(0, 40)));   // the header, then nothing to decode
+    ASSERT_TRUE(writeFile(notPng, "not a picture at all"));
+
+    struct Case { std::string path; bool deferred; int w, h; };
+    const Case cases[] = {{good, true, 3, 2}, {cut, true, 5, 4}, {notPng, false, 0, 0}};
+    for (const auto& c : cases) {
+        Texture2D* t = cache.addImageDecodedOnFirstUse(c.path);
+        if (!c.deferred) {
+            EXPECT_EQ(t, nullptr) << c.path << ": loaded at once, and fails at once";
+            continue;
+        }
+        ASSERT_NE(t, nullptr) << c.path;
+        EXPECT_TRUE(t->decodePending()) << c.path;
+        EXPECT_EQ(t->pixelsWide(), c.w);
+        EXPECT_EQ(t->pixelsHigh(), c.h);
+        EXPECT_EQ(cache.addImageDecodedOnFirstUse(c.path), t) << "cached under its path";
+        EXPECT_EQ(cache.addImage(c.path), t);
+        EXPECT_EQ(t->pixels().size(), size_t(c.w) * size_t(c.h) * 4) << c.path;
+        EXPECT_FALSE(t->decodePending());
+    }
+    Image direct;
+    std::string error;
+    ASSERT_TRUE(decodeImageFile(good, direct, error)) << error;
+    EXPECT_EQ(cache.textureForKey(good)->pixels(), direct.rgba);
+    Texture2D* broken = cache.textureForKey(cut);
+    EXPECT_EQ(broken->alphaAt(2, 2), 0) << "a file that does not decode reads as transparent";
+    EXPECT_FALSE(broken->isOpaque());
+    EXPECT_TRUE(logs.contains("drawn transparent"));
 }
 
 }  // namespace
