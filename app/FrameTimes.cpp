@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/SceneShots.h"
 #include "engine/Director.h"
 #include "scenes/entry/LoginScene.h"
 
@@ -28,6 +29,12 @@ bool FrameTimes::presented() {
         const double gap = t - last_;
         if (gap > longest_) longest_ = gap, longestAt_ = frames_;
         if (titleFrame_ > 0 && gap > longestAfterTitle_) longestAfterTitle_ = gap, longestAfterTitleAt_ = frames_;
+        if (gap > kSlowFrame) {
+            engine::Director& d = engine::Director::instance();
+            engine::Scene* scene = d.getRunningScene();
+            slow_.push_back(Slow{frames_, gap, scene ? SceneShots::sceneName(scene) : std::string("-"),
+                                 d.renderer().drawCallsLastFrame()});
+        }
     }
     last_ = t;
     if (titleFrame_ == 0 && titleRuns()) {
@@ -62,5 +69,7 @@ void FrameTimes::printReport(std::FILE* out) const {
         std::fprintf(out, "; title first presented at frame %u, %.3f s after start; longest frame after it %.1f ms (frame %u)",
                      titleFrame_, titleSeconds_, longestAfterTitle_ * 1e3, longestAfterTitleAt_);
     std::fprintf(out, "\n");
+    for (const Slow& f : slow_)
+        std::fprintf(out, "  frame %u: %.1f ms, %s, %u draw calls\n", f.frame, f.seconds * 1e3, f.scene.c_str(), f.drawCalls);
     std::fflush(out);
 }

@@ -57,6 +57,7 @@ public:
         int atlasPage = -1;       // -1: not in an atlas
         int atlasX = 0, atlasY = 0, atlasW = 0, atlasH = 0;  // the region with its padding, in pixels
         unsigned atlasVersion = 0;
+        bool atlasDeferred = false;   // drawn from its own texture until the next frame begins
     };
     Gpu& gpu() const { return gpu_; }
     unsigned version() const { return version_; }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -82,7 +83,8 @@ public:
     int regions() const { return live_; }
     float whiteU() const { return (kWhite / 2 + 0.5f) / float(size_); }
 
-    bool allocate(int w, int h, int& x, int& y) {
+    // A region of w x h; with dryRun only whether there is one.
+    bool allocate(int w, int h, int& x, int& y, bool dryRun = false) {
         if (w > size_ || h > size_) return false;
         // A freed slot of a shelf not much taller than the picture.
         for (Shelf& s : shelves_) {
@@ -90,6 +92,7 @@ public:
             for (size_t i = 0; i < s.free.size(); ++i) {
                 Span& f = s.free[i];
                 if (f.w < w) continue;
+                if (dryRun) return true;
                 x = f.x;
                 y = s.y;
                 f.x += w;
@@ -101,6 +104,7 @@ public:
         }
         for (Shelf& s : shelves_) {
             if (s.h < h || s.h > fitHeight(h) || s.end + w > size_) continue;
+            if (dryRun) return true;
             x = s.end;
             y = s.y;
             s.end += w;
@@ -108,6 +112,7 @@ public:
             return true;
         }
         if (top_ + h > size_) return false;
+        if (dryRun) return true;
         shelves_.push_back(Shelf{top_, h, w, {}});
         x = 0;
         y = top_;
@@ -179,6 +184,7 @@ public:
     }
     explicit GlRenderer(bool sharedAtlas) : GlRenderer() { atlasOn_ = sharedAtlas; }
     ~GlRenderer() override {
+        for (Texture2D* t : deferred_) t->release();
         glDeleteTextures(1, &white_);
         // Handles of this renderer are not freed by anyone after it. A renderer made before this
         // one was destroyed already owns the current generation and keeps it.
@@ -194,6 +200,7 @@ public:
     void beginFrame(const Color4F& clear) override {
         Renderer::beginFrame(clear);
         for (const auto& g : gpu::takeQueuedReleases()) release(g);
+        enterDeferred();
         targets_.clear();
         clipDepth_ = 0;
         scissors_.clear();
@@ -205,6 +212,7 @@ public:
         glDisable(GL_STENCIL_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilMask(0xff);
+        if (!warmedUp_) warmUp();   // under the clear
         glClearColor(clear.r, clear.g, clear.b, clear.a);
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -487,6 +495,56 @@ private:
 
     const ShaderProgram* defaultProgram() { return ShaderCache::instance().programForKey("default"); }
 
+    // A software rasteriser builds machine code for each combination of program, blend and
+    // kind of picture (filter, and whether each side is a power of two) when it is first
+    // drawn: tens of milliseconds each, which a frame of a new screen would wait for. The
+    // combinations the UI draws with are drawn once, a few pixels each, before the first
+    // frame's clear, so that the code is ready (and a driver with a shader cache keeps it).
+    void warmUp() {
+        warmedUp_ = true;
+        struct Kind { int w, h; GLint filter; };
+        const Kind kinds[] = {{2, 2, GL_LINEAR}, {3, 3, GL_LINEAR}, {2, 3, GL_LINEAR}, {3, 2, GL_LINEAR},
+                              {2, 2, GL_NEAREST}, {3, 3, GL_NEAREST}};
+        struct Use { const char* program; BlendFunc blend; bool everyKind; };
+        const Use uses[] = {{"default", BlendFunc::alpha(), true}, {"default", BlendFunc::premultiplied(), true},
+                            {"default", BlendFunc::additive(), false}, {"grey", BlendFunc::alpha(), false}};
+        GLuint textures[std::size(kinds)];
+        glGenTextures(GLsizei(std::size(kinds)), textures);
+        const std::vector<uint8_t> white(3 * 3 * 4, 255);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            glBindTexture(GL_TEXTURE_2D, textures[k]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kinds[k].filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kinds[k].filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kinds[k].w, kinds[k].h, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        }
+        glEnable(GL_BLEND);
+        for (const Use& u : uses) {
+            const ShaderProgram* program = ShaderCache::instance().programForKey(u.program);
+            if (!program) continue;
+            for (size_t k = 0; k < (u.everyKind ? std::size(kinds) : 1); ++k) {
+                Vertex q[6];
+                const float corner[6][2] = {{0, 0}, {4, 0}, {0, 4}, {0, 4}, {4, 0}, {4, 4}};
+                for (int i = 0; i < 6; ++i) {
+                    q[i].x = corner[i][0], q[i].y = corner[i][1];
+                    q[i].u = corner[i][0] / 4, q[i].v = corner[i][1] / 4;
+                }
+                batch_.assign(q, q + 6);
+                batchTex_ = textures[k];
+                batchPage_ = nullptr;
+                batchProgram_ = program;
+                batchBlend_ = u.blend;
+                batchAlpha_ = -1;
+                flush();
+            }
+        }
+        glDeleteTextures(GLsizei(std::size(kinds)), textures);
+        drawCalls_ = 0;   // not the frame's own
+        drawTextures_.clear();
+    }
+
     static constexpr int kPageSize = 2048;
     static constexpr int kPad = 1;        // border copied from the picture's edge
 
@@ -497,10 +555,17 @@ private:
     }
 
     // The texture's atlas region, uploaded; null (and page null) when it stands alone.
+    //
+    // A page that draws of this frame have read is not written again before the frame is
+    // over: a software rasteriser would first have to finish everything queued so far (once
+    // per new picture: a frame with twenty new labels drew its background twenty times). A
+    // picture that would have to go there stands alone for this frame and enters the atlas
+    // when the next one begins.
     const Texture2D::Gpu* atlasRegion(const Texture2D* tex, const AtlasPage*& page) {
         page = nullptr;
         auto& g = tex->gpu();
         if (g.generation != generation_) g = Texture2D::Gpu{};
+        if (g.atlasDeferred) return nullptr;
         const int w = tex->pixelsWide(), h = tex->pixelsHigh();
         if (w <= 0 || h <= 0 || g.framebuffer != 0) return nullptr;
         const int pw = w + 2 * kPad, ph = h + 2 * kPad;
@@ -514,12 +579,17 @@ private:
             }
             // New pixels: same slot when the size and filter still fit, else a new one.
             if (g.atlasW != pw || g.atlasH != ph || p->linear() != tex->isLinearFiltered()) leaveAtlas(g);
+            else if (drawnThisFrame(*p)) return defer(tex);
         }
         bool fresh = false;
         if (g.atlasPage < 0) {
             if (g.texture != 0 && g.version == tex->version()) return nullptr;  // already stands alone
             if (pw > pageSize_ / 2 || ph > pageSize_ / 2) return nullptr;
-            if (!placeInAtlas(g, tex->isLinearFiltered(), pw, ph)) return nullptr;
+            switch (placeInAtlas(g, tex->isLinearFiltered(), pw, ph)) {
+            case Placed: break;
+            case OnlyOnDrawnPages: return defer(tex);
+            case NoRoom: return nullptr;
+            }
             g.generation = generation_;
             fresh = true;
         }
@@ -536,31 +606,77 @@ private:
     // Pages are added as they fill: a picture that fits half a page never stands alone, and
     // a page whose last picture is gone gives its memory back (freeRegion). The page last
     // drawn from is tried first, so that pictures first drawn next to each other share one.
-    bool placeInAtlas(Texture2D::Gpu& g, bool linear, int pw, int ph) {
+    // Pages this frame has drawn from are not written (see atlasRegion); when only they have
+    // room, no page is added for it.
+    enum Placement { Placed, OnlyOnDrawnPages, NoRoom };
+    Placement placeInAtlas(Texture2D::Gpu& g, bool linear, int pw, int ph) {
         size_t preferred = pages_.size();
         for (size_t i = 0; i < pages_.size(); ++i)
             if (pages_[i] && pages_[i].get() == lastPage_) preferred = i;
+        bool roomOnDrawn = false;
         for (size_t k = 0; k <= pages_.size(); ++k) {
             const size_t i = k == 0 ? preferred : k - 1;
             if ((k > 0 && i == preferred) || i >= pages_.size()) continue;
             if (!pages_[i] || pages_[i]->linear() != linear) continue;
             int x = 0, y = 0;
+            if (drawnThisFrame(*pages_[i])) {
+                roomOnDrawn = roomOnDrawn || pages_[i]->allocate(pw, ph, x, y, true);
+                continue;
+            }
             if (pages_[i]->allocate(pw, ph, x, y)) {
                 g.atlasPage = int(i);
                 g.atlasX = x, g.atlasY = y, g.atlasW = pw, g.atlasH = ph;
-                return true;
+                return Placed;
             }
         }
-        if (pageSize_ < 64) return false;
+        if (roomOnDrawn) return OnlyOnDrawnPages;
+        if (pageSize_ < 64) return NoRoom;
         size_t slot = 0;
         while (slot < pages_.size() && pages_[slot]) ++slot;
         if (slot == pages_.size()) pages_.emplace_back();
         pages_[slot] = std::make_unique<AtlasPage>(pageSize_, linear);
         int x = 0, y = 0;
-        if (!pages_[slot]->allocate(pw, ph, x, y)) return false;
+        if (!pages_[slot]->allocate(pw, ph, x, y)) return NoRoom;
         g.atlasPage = int(slot);
         g.atlasX = x, g.atlasY = y, g.atlasW = pw, g.atlasH = ph;
-        return true;
+        return Placed;
+    }
+
+    bool drawnThisFrame(const AtlasPage& page) const {
+        return std::find(drawTextures_.begin(), drawTextures_.end(), page.texture()) != drawTextures_.end();
+    }
+
+    const Texture2D::Gpu* defer(const Texture2D* tex) {
+        auto* t = const_cast<Texture2D*>(tex);
+        t->gpu().atlasDeferred = true;
+        t->retain();   // until the next frame begins
+        deferred_.push_back(t);
+        return nullptr;
+    }
+
+    // At the start of a frame no page is being read: the pictures put off enter the atlas,
+    // and their own textures go.
+    void enterDeferred() {
+        std::vector<Texture2D*> waiting;
+        waiting.swap(deferred_);
+        for (Texture2D* t : waiting) {
+            auto& g = t->gpu();
+            g.atlasDeferred = false;
+            if (t->referenceCount() > 1 && g.generation == generation_) {
+                const GLuint own = g.texture;
+                const unsigned ownVersion = g.version;
+                g.texture = 0;
+                const AtlasPage* page = nullptr;
+                if (atlasRegion(t, page)) {
+                    if (own) glDeleteTextures(1, &own);
+                    g.version = 0;
+                } else {
+                    g.texture = own;
+                    g.version = ownVersion;
+                }
+            }
+            t->release();
+        }
     }
 
     void uploadPadded(const AtlasPage& page, const Texture2D::Gpu& g, const Texture2D& tex) {
@@ -733,9 +849,11 @@ private:
     const AtlasPage* batchPage_ = nullptr;  // the page batchTex_ belongs to, if any
     const AtlasPage* lastPage_ = nullptr;   // the page last drawn from, for solid colour
     std::vector<std::unique_ptr<AtlasPage>> pages_;
+    std::vector<Texture2D*> deferred_;   // retained: pictures waiting for the next frame
     std::vector<uint8_t> padded_;
     int pageSize_ = kPageSize;
     bool atlasOn_ = true;
+    bool warmedUp_ = false;
     bool freedSinceFlush_ = false;
     const ShaderProgram* batchProgram_ = nullptr;
     BlendFunc batchBlend_;

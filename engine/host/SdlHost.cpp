@@ -184,7 +184,13 @@ int SdlHost::run(Application& app) {
         d.mainLoop(draw);
         ++frames_;
         if (frameHook_) frameHook_(frames_);
-        if (draw) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+        if (draw) {
+            SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+            // An offscreen surface's swap does nothing, so the driver would keep frame after frame
+            // queued until something forces it to draw them all at once (a software rasteriser
+            // then stalls for seconds on the next change of a texture in use). Hand it each frame.
+            if (options_.offscreen) glFlush();
+        }
         if (presentHook_) presentHook_(frames_);
         if (options_.frameLimit && frames_ >= options_.frameLimit) break;
         if (options_.paced) {

@@ -179,6 +179,64 @@ TEST_F(GlAtlas, PicturesBeyondFourPagesStayInTheAtlas) {
     EXPECT_LE(shared, 2 * sharedTextures) << "every picture drawn from a page";
 }
 
+// Pictures that first appear after a page has been drawn from in a frame are not written
+// into it during that frame: they are drawn from textures of their own, the frame is the
+// same, and from the next frame on they batch with the rest.
+TEST_F(GlAtlas, PicturesNewInAFrameEnterThePageWhenTheNextFrameBegins) {
+    const Color4F kClear{0.1f, 0.2f, 0.3f, 1};   // as frame() clears
+    Node* root = Node::create();
+    root->retain();
+    Sprite* first = Sprite::createWithTexture(solidTexture(20, 20, Color4B(255, 0, 0, 255)));
+    first->setPosition(20, 60);
+    root->addChild(first);
+    Sprite* wide = Sprite::createWithTexture(solidTexture(1100, 4, Color4B(0, 0, 255, 255)));   // stands alone
+    wide->setScale(0.1f);
+    wide->setPosition(100, 20);
+    root->addChild(wide);
+    Director::instance().setRenderer(makeGlRenderer(true));
+    drawFrame(root, kClear);
+    drawFrame(root, kClear);
+    for (int i = 0; i < 4; ++i) {   // after the page's batch went out for the wide picture
+        Sprite* s = Sprite::createWithTexture(solidTexture(12, 12, Color4B(0, uint8_t(60 * i), 200, 255)));
+        s->setPosition(float(60 + 30 * i), 80);
+        root->addChild(s);
+    }
+    auto read = [] {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(Director::instance().renderer().readFrame(rgba, w, h));
+        return rgba;
+    };
+    drawFrame(root, kClear);
+    const unsigned firstCalls = Director::instance().renderer().drawCallsLastFrame();
+    const std::vector<uint8_t> got = read();
+    drawFrame(root, kClear);
+    EXPECT_EQ(Director::instance().renderer().drawCallsLastFrame(), 3u) << "page, wide picture, page";
+    EXPECT_EQ(read(), got) << "the same frame from the page";
+    EXPECT_EQ(firstCalls, 6u) << "the four new pictures from textures of their own for one frame";
+    const std::vector<uint8_t> expected = frame(root, false);
+    ASSERT_EQ(expected.size(), got.size());
+    int worst = 0;
+    for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(int(got[i]) - int(expected[i])));
+    EXPECT_LE(worst, 1);
+    root->release();
+}
+
+// The code the rasteriser needs is built before the first frame by a few drawn pixels,
+// which leave no trace in the frame or its counts.
+TEST_F(GlAtlas, WarmUpLeavesNothingInTheFirstFrame) {
+    Director::instance().setRenderer(makeGlRenderer(true));
+    Node* root = Node::create();
+    drawFrame(root, Color4F{0.1f, 0.2f, 0.3f, 1});
+    EXPECT_EQ(Director::instance().renderer().drawCallsLastFrame(), 0u);
+    EXPECT_EQ(Director::instance().renderer().texturesLastFrame(), 0u);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Director::instance().renderer().readFrame(rgba, w, h));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_TRUE(near(pixel(rgba, x, y), Color4B(26, 51, 77, 255), 1)) << x << "," << y;
+}
+
 TEST_F(GlAtlas, ChangedPixelsAndReplacedPicturesReachTheScreen) {
     Director::instance().setRenderer(makeGlRenderer(true));
     Node* root = Node::create();
