@@ -186,10 +186,12 @@ int SdlHost::run(Application& app) {
         if (frameHook_) frameHook_(frames_);
         if (draw) {
             SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
-            // An offscreen surface's swap does nothing, so the driver would keep frame after frame
-            // queued until something forces it to draw them all at once (a software rasteriser
-            // then stalls for seconds on the next change of a texture in use). Hand it each frame.
-            if (options_.offscreen) glFlush();
+            // An offscreen surface's swap neither hands the frame to the driver nor waits for
+            // it: frames piled up until a texture change made the driver draw them all at once,
+            // and a software rasteriser slower than the frame rate fell further behind every
+            // frame until one frame waited for a second of backlog. Each offscreen frame is
+            // finished before the next begins, as a window's swap paces them.
+            if (options_.offscreen) glFinish();
         }
         if (presentHook_) presentHook_(frames_);
         if (options_.frameLimit && frames_ >= options_.frameLimit) break;

@@ -148,6 +148,7 @@ bool LoginScene::init() {
         netDispatcher.closeSocket();
         netDispatcher.Connect();
         showNotices_ = true;
+        NoticeWebLayer::preloadPictures();   // the notice opens when the intro ends
     }
     schedule(&LoginScene::Dispatcher, 0.1f);
     setTouchEnabled(true);

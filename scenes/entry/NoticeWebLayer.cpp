@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/HostBridge.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "net/HttpClient.h"
 #include "ui/KitParts.h"
 #include "ui/MessageLayer.h"
@@ -121,6 +122,15 @@ void emptyNoticePage() {
     notice->removeAllChildren(true);
 }
 }  // namespace
+
+void NoticeWebLayer::preloadPictures() {
+    const res::Path* const pictures[] = {
+        &res::ui2_general_GLayerBg_png,    &res::ui2_general_GBg_png,        &res::ui2_general_GNamePlate2_png,
+        &res::ui2_character_chr_public_png, &res::ui2_general_btnClose_png,   &res::ui2_general_GColorBg_png,
+        &res::ui2_general_GOuterFrame_png, &res::ui2_general_GContentBg_png, &res::ui2_general_frameAttr_png,
+    };
+    for (const res::Path* p : pictures) engine::TextureCache::instance().addImageAsync(p->str(), nullptr);
+}
 
 NoticeWebLayer* NoticeWebLayer::create() {
     MessageLayer::setNoticePageCloser(&emptyNoticePage);

@@ -49,6 +49,9 @@ Parts build(engine::Node* window, StretchButtonDelgate* delegate);
 class NoticeWebLayer : public TouchDispatcherLayer, public StretchButtonDelgate, public engine::ScrollViewDelegate {
 public:
     static NoticeWebLayer* create();
+    // Decodes the window's pictures on the texture cache's worker, so that opening it later
+    // does not wait for them (they are the largest of the title).
+    static void preloadPictures();
     static NoticeWebLayer* getInstance() { return instance_; }
     bool init() override;
     ~NoticeWebLayer() override;
