@@ -26,7 +26,8 @@ std::string selfPath() {
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
-Launch launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, double timeoutSeconds) {
+Launch launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, double timeoutSeconds,
+              bool readStderr) {
     Launch out;
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) {
@@ -52,7 +53,8 @@ Launch launch(const std::vector<std::string>& argv, const std::vector<std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (readStderr) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const double t0 = seconds();
     int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
@@ -89,6 +91,7 @@ Launch launch(const std::vector<std::string>& argv, const std::vector<std::strin
     ::wait4(pid, &status, 0, &usage);
     out.peakRssKib = usage.ru_maxrss;
     out.line = text.substr(0, text.find('\n'));
+    out.output = text;
     out.ok = haveLine && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!out.ok)
         out.error = timedOut ? "timed out" : !haveLine ? "no output" : "exit status " + std::to_string(status);

@@ -60,13 +60,14 @@ struct Launch {
     bool ok = false;
     double seconds = 0;        // from the spawn to the first line of output
     std::string line;          // that line, without its end
+    std::string output;        // everything it wrote
     long peakRssKib = 0;       // wait4's figure: it includes this process's own up to the exec
     std::string error;
 };
 // Runs argv[0] with the given extra environment ("NAME=value"), its standard error thrown
-// away, and waits for it to exit (killed after timeoutSeconds).
+// away (or read with its output), and waits for it to exit (killed after timeoutSeconds).
 Launch launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-              double timeoutSeconds = 60);
+              double timeoutSeconds = 60, bool readStderr = false);
 
 // "key value key value ..." -> the value after key, or fallback.
 double field(const std::string& line, const std::string& key, double fallback = -1);

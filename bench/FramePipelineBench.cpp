@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "bench/BenchSupport.h"
+#include "data/FileOp.h"
 #include "net/FrameCutter.h"
 #include "net/FrameHeader.h"
 #include "net/NetDispatcher.h"
@@ -196,6 +197,7 @@ void BM_FramePipeline(benchmark::State& state) {
     state.counters["pipeline_ms"] = p * 1e3;
     state.counters["loopback_ms"] = f * 1e3;
     state.counters["ratio"] = f > 0 ? p / f : 0;   // goal: at most 2
+    FileOp::waitForBackgroundSaves();   // the friends lists' cache files, written meanwhile
 }
 BENCHMARK(BM_FramePipeline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -309,6 +311,7 @@ void BM_DrainFullRing(benchmark::State& state) {
     state.counters["drain_us"] = drainTotal / n * 1e6;
     state.counters["empty_pass_us"] = emptyTotal / n * 1e6;
     state.counters["of_1ms"] = drainTotal / n / 1e-3;
+    FileOp::waitForBackgroundSaves();
 }
 BENCHMARK(BM_DrainFullRing)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 

@@ -2,9 +2,13 @@
 // title frame (offscreen, sample data, the update check answered "up to date" by a loopback
 // responder, the game server a silent loopback peer), beside the bare program that starts
 // SDL, makes a GLES2 context and presents one frame. Peak memory of both as each reports it
-// at that frame (VmHWM of its own image).
+// at that frame (VmHWM of its own image). Then frame pacing: the game's first 15 seconds
+// (the title, its intro, the notice and server windows) as a first launch after installing
+// (no shader cache), with the longest frame after the title's first.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -54,6 +58,13 @@ struct Launcher {
                                     env);
     }
     Launch bare() const { return benchsupport::launch({BARE_FRAME_BINARY, "--size", "1280x720"}, env); }
+    Launch paced(unsigned frames) const {
+        std::vector<std::string> firstRun = env;
+        firstRun.push_back("MESA_SHADER_CACHE_DISABLE=true");
+        return benchsupport::launch({GAME_BINARY, "--offscreen", "--frame-times", "--frames", std::to_string(frames),
+                                     "--size", "1280x720", "--account-server", "127.0.0.1:" + std::to_string(digest->port())},
+                                    firstRun, 120, true);
+    }
 };
 
 void BM_StartUpToTitle(benchmark::State& state) {
@@ -90,5 +101,53 @@ void BM_StartUpToTitle(benchmark::State& state) {
     state.counters["peak_ratio"] = bm > 0 ? gm / bm : 0;   // goal: at most 1.5
 }
 BENCHMARK(BM_StartUpToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// "frames: N; longest frame ...; title first presented at frame T, ...; longest frame after it X ms
+// (frame F)" and a line per frame over 100 ms.
+struct Pacing {
+    bool ok = false;
+    double longestAfterTitle = 0;
+    unsigned slowAfterTitle = 0;
+};
+Pacing readPacing(const std::string& output) {
+    Pacing p;
+    const size_t at = output.find("frames: ");
+    if (at == std::string::npos) return p;
+    unsigned title = 0;
+    const size_t t = output.find("title first presented at frame ", at);
+    const size_t l = output.find("longest frame after it ", at);
+    if (t == std::string::npos || l == std::string::npos) return p;
+    title = unsigned(std::strtoul(output.c_str() + t + 31, nullptr, 10));
+    p.longestAfterTitle = std::strtod(output.c_str() + l + 23, nullptr) / 1e3;
+    for (size_t pos = output.find("\n  frame ", at); pos != std::string::npos; pos = output.find("\n  frame ", pos + 1))
+        if (std::strtoul(output.c_str() + pos + 9, nullptr, 10) > title) ++p.slowAfterTitle;
+    p.ok = true;
+    return p;
+}
+
+void BM_FramePacing(benchmark::State& state) {
+    static Launcher launcher;
+    constexpr unsigned kFrames = 900;
+    std::vector<double> longest;
+    unsigned slow = 0;
+    for (auto _ : state) {
+        const double t0 = benchsupport::seconds();
+        Launch run = launcher.paced(kFrames);
+        const double t1 = benchsupport::seconds();
+        Pacing p = readPacing(run.output);
+        if (!p.ok) {
+            state.SkipWithError(("no frame report: " + run.error).c_str());
+            return;
+        }
+        longest.push_back(p.longestAfterTitle);
+        slow += p.slowAfterTitle;
+        state.SetIterationTime(t1 - t0);
+    }
+    state.counters["frames"] = kFrames;
+    state.counters["longest_ms"] = *std::max_element(longest.begin(), longest.end()) * 1e3;   // goal: under 100
+    state.counters["median_longest_ms"] = benchsupport::median(longest) * 1e3;
+    state.counters["over_100ms"] = slow;
+}
+BENCHMARK(BM_FramePacing)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace

@@ -4,11 +4,13 @@
 //   warm: LoadGameData again in a process that holds the icon pictures already.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "bench/BenchSupport.h"
 #include "bench/gen/TableGen.h"
+#include "data/CSVParse.h"
 #include "data/DataDispatcher.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -148,5 +150,39 @@ void BM_LoadGameData_warm(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(read.size());
 }
 BENCHMARK(BM_LoadGameData_warm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Where the warm load's time goes: the table reader alone (every file read and every row cut
+// into its fields), beside the read-and-count floor of the same files.
+void BM_TableReader(benchmark::State& state) {
+    benchsupport::quietLogs();
+    const DataSet& set = dataSet(true);
+    benchsupport::useBuildResources(set.dir);
+    std::vector<double> cut, floor;
+    size_t fields = 0;
+    for (auto _ : state) {
+        double t0 = benchsupport::seconds();
+        benchmark::DoNotOptimize(countLineEnds(set.tables));
+        double t1 = benchsupport::seconds();
+        fields = 0;
+        for (const auto& path : set.tables) {
+            CSVParse csv;
+            csv.initWidthFile(std::filesystem::path(path).filename().string().c_str());
+            csv.Before();
+            const size_t width = csv.header().size();
+            while (csv.Next())
+                for (size_t c = 0; c < width; ++c) fields += !csv.field(c).empty();
+        }
+        double t2 = benchsupport::seconds();
+        floor.push_back(t1 - t0);
+        cut.push_back(t2 - t1);
+        state.SetIterationTime(t2 - t1);
+    }
+    const double c = benchsupport::median(cut), f = benchsupport::median(floor);
+    state.counters["reader_ms"] = c * 1e3;
+    state.counters["floor_ms"] = f * 1e3;
+    state.counters["ratio"] = f > 0 ? c / f : 0;
+    state.counters["fields"] = static_cast<double>(fields);
+}
+BENCHMARK(BM_TableReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -214,8 +214,8 @@ public:
         glStencilMask(0xff);
         if (!warmedUp_) warmUp();   // under the clear
         glClearColor(clear.r, clear.g, clear.b, clear.a);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // The stencil is left as it is: each clipping level clears its own bit before use.
+        glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
     }
 

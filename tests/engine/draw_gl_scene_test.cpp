@@ -1,4 +1,7 @@
 #include "draw_support.h"
+
+#include <GLES2/gl2.h>
+
 #include "engine/ClippingNode.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -147,6 +150,40 @@ TEST_F(GlScene, ScreenshotShowsEachKindOfNodeAtItsPlace) {
         }
     EXPECT_GT(inside, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// Frames do not clear the stencil: each clipping level clears its own bit first, so whatever
+// an earlier frame (or anything else) left there changes nothing.
+TEST_F(GlScene, ClippingDoesNotDependOnWhatTheStencilHeldBefore) {
+    Node* root = Node::create();
+    root->retain();
+    ClippingNode* a = clipped(false, 100);
+    ClippingNode* b = clipped(true, 130);
+    root->addChild(a);
+    root->addChild(b);
+    ClippingNode* nested = clipped(false, 40);
+    nested->addChild(clipped(true, 5));
+    root->addChild(nested);
+    auto frame = [&](int stencilBefore) {
+        if (stencilBefore >= 0) {
+            glStencilMask(0xff);
+            glClearStencil(stencilBefore);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
+        drawFrame(root);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(Director::instance().renderer().readFrame(rgba, w, h));
+        return rgba;
+    };
+    frame(-1);
+    a->setPosition(125, 5);   // where the other one's stencil was
+    b->setPosition(95, 0);
+    const std::vector<uint8_t> afterAFrame = frame(-1);
+    EXPECT_EQ(frame(0), afterAFrame);
+    EXPECT_EQ(frame(0xff), afterAFrame);
+    EXPECT_EQ(frame(0x5a), afterAFrame);
+    root->release();
 }
 
 TEST_F(GlScene, SpritesSharingTextureAndProgramCostOneDrawCall) {
