@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
-struct CommandSlot {
+// Each slot and each index on a cache line of its own: the two threads work on neighbouring
+// slots at the same time, and a shared line would travel between their cores on every write.
+struct alignas(64) CommandSlot {
     std::atomic<int> full{0};
     int argument = 0;           // 1 for a received frame, 0 for a link event
     int type = 0;               // message type
@@ -39,6 +41,6 @@ public:
 
 private:
     std::unique_ptr<CommandSlot[]> slots_;
-    std::atomic<int> read_{0};    // written by the consumer only
-    std::atomic<int> write_{0};   // written by the producer only
+    alignas(64) std::atomic<int> read_{0};    // written by the consumer only
+    alignas(64) std::atomic<int> write_{0};   // written by the producer only
 };
