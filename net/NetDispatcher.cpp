@@ -334,12 +334,12 @@ bool NetDispatcher::WriteCommandQueue(int argument, int type, const uint8_t* dat
                                       bool yieldToRequests, uint32_t connection) {
     CommandSlot* slot;
     // A full ring: wait for the main thread to free the slot, never overwrite it. The main
-    // thread wakes this wait when its pass has freed slots; the pause bounds a missed wake.
+    // thread wakes this wait when its pass has freed slots; the pause bounds a wake missed
+    // because the pass looked at the flag just before it was set.
     while ((slot = queue_.beginWrite()) == nullptr) {
         if (stop_.load() || epoch_.load() != threadEpoch_) return false;
         if (yieldToRequests && requestPending_.load()) return false;
         producerWaiting_.store(true);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         if (queue_.beginWrite() == nullptr) {
             pollfd fd{wakeFd_, POLLIN, 0};
             ::poll(&fd, 1, kRingFullPauseMs);
@@ -447,11 +447,7 @@ void NetDispatcher::RunDispatcher() {
         queue_.pop();
         freed = true;
     }
-    if (freed) {
-        // The socket thread may be waiting for room (see WriteCommandQueue).
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (producerWaiting_.load()) wake();
-    }
+    if (freed && producerWaiting_.load()) wake();   // the socket thread waits for room (WriteCommandQueue)
     isChangeLogin();
     int& state = userLocalData.accountSwitchState;
     if (state == 3) logout();
