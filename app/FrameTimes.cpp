@@ -66,10 +66,12 @@ void FrameTimes::printTitleLine(std::FILE* out) const {
 void FrameTimes::printReport(std::FILE* out) const {
     std::fprintf(out, "frames: %u; longest frame %.1f ms (frame %u)", frames_, longest_ * 1e3, longestAt_);
     if (titleFrame_ > 0)
-        std::fprintf(out, "; title first presented at frame %u, %.3f s after start; longest frame after it %.1f ms (frame %u)",
+        std::fprintf(out,
+                     "; title first presented at frame %u, %.3f s after start; longest frame after it %.1f ms (frame %u)",
                      titleFrame_, titleSeconds_, longestAfterTitle_ * 1e3, longestAfterTitleAt_);
     std::fprintf(out, "\n");
     for (const Slow& f : slow_)
-        std::fprintf(out, "  frame %u: %.1f ms, %s, %u draw calls\n", f.frame, f.seconds * 1e3, f.scene.c_str(), f.drawCalls);
+        std::fprintf(out, "  frame %u: %.1f ms, %s, %u draw calls\n", f.frame, f.seconds * 1e3, f.scene.c_str(),
+                     f.drawCalls);
     std::fflush(out);
 }

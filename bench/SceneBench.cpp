@@ -7,12 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <GLES2/gl2.h>
 
-#include <filesystem>
-#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/GameApplication.h"
 #include "bench/BenchSupport.h"
 #include "bench/LoopbackServers.h"
 #include "data/DataDispatcher.h"
+#include "data/FileOp.h"
 #include "engine/GlRenderer.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -23,8 +25,6 @@
 #include "net/HttpClient.h"
 #include "net/Md5.h"
 #include "scenes/entry/LoginScene.h"
-#include "data/FileOp.h"
-#include "app/GameApplication.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ private:
 
 struct FrameFigures {
     std::vector<double> wall, cpu, floorWall, floorCpu;
-    unsigned calls = 0, textures = 0;
+    unsigned calls = 0, textures = 0, occluded = 0;
 
     void add(const Timed& frame, const Timed& floor) {
         wall.push_back(frame.wall), cpu.push_back(frame.cpu);
@@ -91,6 +91,7 @@ struct FrameFigures {
         const engine::Renderer& r = engine::Director::instance().renderer();
         calls = r.drawCallsLastFrame();
         textures = r.texturesLastFrame();
+        occluded = engine::Director::instance().occludedLastFrame();
     }
     void report(benchmark::State& state) const {
         using benchsupport::median;
@@ -104,6 +105,7 @@ struct FrameFigures {
         state.counters["draw_calls"] = calls;
         state.counters["textures"] = textures;
         state.counters["calls_per_texture"] = textures ? double(calls) / textures : 0;   // goal: at most 2
+        state.counters["occluded"] = occluded;   // nodes not drawn: painted over or off the screen
     }
 };
 

@@ -62,7 +62,8 @@ struct Launcher {
         std::vector<std::string> firstRun = env;
         firstRun.push_back("MESA_SHADER_CACHE_DISABLE=true");
         return benchsupport::launch({GAME_BINARY, "--offscreen", "--frame-times", "--frames", std::to_string(frames),
-                                     "--size", "1280x720", "--account-server", "127.0.0.1:" + std::to_string(digest->port())},
+                                     "--size", "1280x720", "--account-server",
+                                     "127.0.0.1:" + std::to_string(digest->port())},
                                     firstRun, 120, true);
     }
 };

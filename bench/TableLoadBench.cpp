@@ -31,7 +31,8 @@ const DataSet& dataSet(bool generate) {
         DataSet s;
         s.dir = std::string(BUILD_DIR) + "/bench-tables/";
         if (generate) {
-            for (const auto& p : benchgen::generate(std::string(SOURCE_DIR) + "/res", s.dir)) s.tables.push_back(p.string());
+            for (const auto& p : benchgen::generate(std::string(SOURCE_DIR) + "/res", s.dir))
+                s.tables.push_back(p.string());
         } else {
             for (const auto& e : std::filesystem::directory_iterator(s.dir))
                 if (e.path().extension() == ".csv") s.tables.push_back(e.path().string());

@@ -80,7 +80,9 @@ struct Affine {
 inline bool isAxisAligned(const Affine& m) {
     auto mag = [](float v) { return v < 0 ? -v : v; };
     const float scale = mag(m.a) + mag(m.b) + mag(m.c) + mag(m.d), tolerance = scale * 1e-6f;
-    return scale > 0 && ((mag(m.b) <= tolerance && mag(m.c) <= tolerance) || (mag(m.a) <= tolerance && mag(m.d) <= tolerance));
+    const bool straight = mag(m.b) <= tolerance && mag(m.c) <= tolerance;
+    const bool quarterTurn = mag(m.a) <= tolerance && mag(m.d) <= tolerance;
+    return scale > 0 && (straight || quarterTurn);
 }
 
 }  // namespace engine

@@ -252,7 +252,8 @@ void Sprite::draw(Renderer& r) {
 
 bool Sprite::drawnArea(Rect& world) const {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return false;
-    world = nodeToWorldTransform().apply(Rect(offsetPosition_.x, offsetPosition_.y, rect_.size.width, rect_.size.height));
+    const Rect drawn(offsetPosition_.x, offsetPosition_.y, rect_.size.width, rect_.size.height);
+    world = nodeToWorldTransform().apply(drawn);
     return true;
 }
 
