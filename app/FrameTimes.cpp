@@ -67,7 +67,8 @@ void FrameTimes::printReport(std::FILE* out) const {
     std::fprintf(out, "frames: %u; longest frame %.1f ms (frame %u)", frames_, longest_ * 1e3, longestAt_);
     if (titleFrame_ > 0)
         std::fprintf(out,
-                     "; title first presented at frame %u, %.3f s after start; longest frame after it %.1f ms (frame %u)",
+                     "; title first presented at frame %u, %.3f s after start;"
+                     " longest frame after it %.1f ms (frame %u)",
                      titleFrame_, titleSeconds_, longestAfterTitle_ * 1e3, longestAfterTitleAt_);
     std::fprintf(out, "\n");
     for (const Slow& f : slow_)

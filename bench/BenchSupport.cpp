@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 extern char** environ;
@@ -96,6 +98,69 @@ Launch launch(const std::vector<std::string>& argv, const std::vector<std::strin
     if (!out.ok)
         out.error = timedOut ? "timed out" : !haveLine ? "no output" : "exit status " + std::to_string(status);
     return out;
+}
+
+Background::Background(const std::vector<std::string>& argv) {
+    std::vector<std::string> text = argv;
+    std::vector<char*> args;
+    for (auto& a : text) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) pid_ = pid;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+Background::~Background() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+}
+
+namespace {
+int readPort(const std::string& path, double timeoutSeconds) {
+    const double deadline = seconds() + timeoutSeconds;
+    while (seconds() < deadline) {
+        if (FILE* f = std::fopen(path.c_str(), "r")) {
+            int port = 0;
+            const bool got = std::fscanf(f, "%d", &port) == 1;
+            std::fclose(f);
+            if (got && port > 0) return port;
+        }
+        ::usleep(20000);
+    }
+    return 0;
+}
+}  // namespace
+
+LocalServers::LocalServers(const std::string& scenario) {
+    char pattern[] = "/tmp/bench-servers-XXXXXX";
+    if (!::mkdtemp(pattern)) return;
+    dir_ = pattern;
+    const std::string tools = std::string(SOURCE_DIR) + "/tools/";
+    game_ = std::make_unique<Background>(std::vector<std::string>{
+        "python3", tools + "gameserver/gameserver.py", "--port", "0", "--port-file", dir_ + "/game.port",
+        "--ignore-stdin", "--scenario", tools + "gameserver/scenarios/" + scenario + ".json", "--log",
+        dir_ + "/game.log", "--lifetime", "600"});
+    gamePort_ = readPort(dir_ + "/game.port", 10);
+    if (gamePort_ <= 0) return;
+    http_ = std::make_unique<Background>(std::vector<std::string>{
+        "python3", tools + "httpserver/httpserver.py", "--port", "0", "--port-file", dir_ + "/http.port",
+        "--ignore-stdin", "--game-port", std::to_string(gamePort_), "--lifetime", "600", "--log-file",
+        dir_ + "/http.log"});
+    httpPort_ = readPort(dir_ + "/http.port", 10);
+}
+
+LocalServers::~LocalServers() {
+    http_.reset();
+    game_.reset();
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }
 
 double field(const std::string& line, const std::string& key, double fallback) {

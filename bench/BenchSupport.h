@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,36 @@ struct Launch {
 // away (or read with its output), and waits for it to exit (killed after timeoutSeconds).
 Launch launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
               double timeoutSeconds = 60, bool readStderr = false);
+
+// A program left running (its output thrown away) until the object goes, then stopped.
+class Background {
+public:
+    explicit Background(const std::vector<std::string>& argv);
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    bool running() const { return pid_ > 0; }
+
+private:
+    int pid_ = -1;
+};
+
+// The local game and HTTP servers of tools/ on free loopback ports, as the play command runs them.
+class LocalServers {
+public:
+    explicit LocalServers(const std::string& scenario = "default");
+    ~LocalServers();
+    LocalServers(const LocalServers&) = delete;
+    LocalServers& operator=(const LocalServers&) = delete;
+    bool ok() const { return gamePort_ > 0 && httpPort_ > 0; }
+    int gamePort() const { return gamePort_; }
+    int httpPort() const { return httpPort_; }
+
+private:
+    std::string dir_;
+    std::unique_ptr<Background> game_, http_;
+    int gamePort_ = 0, httpPort_ = 0;
+};
 
 // "key value key value ..." -> the value after key, or fallback.
 double field(const std::string& line, const std::string& key, double fallback = -1);

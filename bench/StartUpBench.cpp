@@ -2,9 +2,9 @@
 // title frame (offscreen, sample data, the update check answered "up to date" by a loopback
 // responder, the game server a silent loopback peer), beside the bare program that starts
 // SDL, makes a GLES2 context and presents one frame. Peak memory of both as each reports it
-// at that frame (VmHWM of its own image). Then frame pacing: the game's first 15 seconds
-// (the title, its intro, the notice and server windows) as a first launch after installing
-// (no shader cache), with the longest frame after the title's first.
+// at that frame (VmHWM of its own image). Then frame pacing: the scripted player's run from
+// the title to the hub against the local servers, as the first launch after installing (no
+// shader cache), with the longest frame after the title's first.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,13 +58,15 @@ struct Launcher {
                                     env);
     }
     Launch bare() const { return benchsupport::launch({BARE_FRAME_BINARY, "--size", "1280x720"}, env); }
-    Launch paced(unsigned frames) const {
-        std::vector<std::string> firstRun = env;
-        firstRun.push_back("MESA_SHADER_CACHE_DISABLE=true");
-        return benchsupport::launch({GAME_BINARY, "--offscreen", "--frame-times", "--frames", std::to_string(frames),
-                                     "--size", "1280x720", "--account-server",
-                                     "127.0.0.1:" + std::to_string(digest->port())},
-                                    firstRun, 120, true);
+    // The scripted player from the title to the hub, against the local servers, as the first
+    // launch after installing: a fresh writable folder and no shader cache.
+    Launch scripted(const benchsupport::LocalServers& servers, const std::string& writable) const {
+        std::vector<std::string> firstRun = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                             "PETCARDS_WRITABLE_DIR=" + writable, "MESA_SHADER_CACHE_DISABLE=true"};
+        return benchsupport::launch({GAME_BINARY, "--offscreen", "--autoplay", "--frame-times", "--size", "1280x720",
+                                     "--account-server", "127.0.0.1:" + std::to_string(servers.httpPort()),
+                                     "--game-server", "127.0.0.1:" + std::to_string(servers.gamePort())},
+                                    firstRun, 240, true);
     }
 };
 
@@ -107,6 +109,7 @@ BENCHMARK(BM_StartUpToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 // (frame F)" and a line per frame over 100 ms.
 struct Pacing {
     bool ok = false;
+    unsigned frames = 0;
     double longestAfterTitle = 0;
     unsigned slowAfterTitle = 0;
 };
@@ -119,6 +122,7 @@ Pacing readPacing(const std::string& output) {
     const size_t l = output.find("longest frame after it ", at);
     if (t == std::string::npos || l == std::string::npos) return p;
     title = unsigned(std::strtoul(output.c_str() + t + 31, nullptr, 10));
+    p.frames = unsigned(std::strtoul(output.c_str() + at + 8, nullptr, 10));
     p.longestAfterTitle = std::strtod(output.c_str() + l + 23, nullptr) / 1e3;
     for (size_t pos = output.find("\n  frame ", at); pos != std::string::npos; pos = output.find("\n  frame ", pos + 1))
         if (std::strtoul(output.c_str() + pos + 9, nullptr, 10) > title) ++p.slowAfterTitle;
@@ -128,23 +132,33 @@ Pacing readPacing(const std::string& output) {
 
 void BM_FramePacing(benchmark::State& state) {
     static Launcher launcher;
-    constexpr unsigned kFrames = 900;
+    benchsupport::LocalServers servers;
+    if (!servers.ok()) {
+        state.SkipWithError("the local servers did not start");
+        return;
+    }
     std::vector<double> longest;
-    unsigned slow = 0;
+    unsigned slow = 0, frames = 0;
+    int run = 0;
     for (auto _ : state) {
+        const std::string writable = std::string(BUILD_DIR) + "/bench-launch/scripted-" + std::to_string(++run) + "/";
+        std::error_code ec;
+        std::filesystem::remove_all(writable, ec);
+        std::filesystem::create_directories(writable);
         const double t0 = benchsupport::seconds();
-        Launch run = launcher.paced(kFrames);
+        Launch l = launcher.scripted(servers, writable);
         const double t1 = benchsupport::seconds();
-        Pacing p = readPacing(run.output);
-        if (!p.ok) {
-            state.SkipWithError(("no frame report: " + run.error).c_str());
+        Pacing p = readPacing(l.output);
+        if (!p.ok || l.output.find("game: reached") == std::string::npos) {
+            state.SkipWithError(("the scripted player did not reach the hub: " + l.error).c_str());
             return;
         }
         longest.push_back(p.longestAfterTitle);
         slow += p.slowAfterTitle;
+        frames = p.frames;
         state.SetIterationTime(t1 - t0);
     }
-    state.counters["frames"] = kFrames;
+    state.counters["frames"] = frames;
     state.counters["longest_ms"] = *std::max_element(longest.begin(), longest.end()) * 1e3;   // goal: under 100
     state.counters["median_longest_ms"] = benchsupport::median(longest) * 1e3;
     state.counters["over_100ms"] = slow;

@@ -8,6 +8,7 @@
 #   --new-player       play the new-player scenario
 #   --frames N         stop after N frames
 #   --size WxH         window size in pixels (default 1280x720)
+#   --frame-times      at exit, the longest frame and every frame over 100 ms
 #   --game-fault F     a fault mode of the local game server (repeatable), e.g. refuse,
 #                      kick=20700 with kickclose=1 (tools/gameserver/README.md lists them)
 # Closing the window (or Ctrl-C) stops both servers. GAME_PORT chooses the game server's port
@@ -26,6 +27,7 @@ while [ $# -gt 0 ]; do
     --new-player) SCENARIO=newplayer ;;
     --frames) GAME_ARGS+=(--frames "$2"); shift ;;
     --size) GAME_ARGS+=(--size "$2"); shift ;;
+    --frame-times) GAME_ARGS+=(--frame-times) ;;
     --game-fault) SERVER_ARGS+=(--fault "$2"); shift ;;
     *) echo "play.sh: unknown option $1" >&2; exit 2 ;;
   esac
