@@ -507,7 +507,8 @@ private:
                               {2, 2, GL_NEAREST}, {3, 3, GL_NEAREST}};
         struct Use { const char* program; BlendFunc blend; bool everyKind; };
         const Use uses[] = {{"default", BlendFunc::alpha(), true}, {"default", BlendFunc::premultiplied(), true},
-                            {"default", BlendFunc::additive(), false}, {"grey", BlendFunc::alpha(), false}};
+                            {"default", BlendFunc::additive(), false}, {"grey", BlendFunc::alpha(), true},
+                            {"plain", BlendFunc::alpha(), true}};
         GLuint textures[std::size(kinds)];
         glGenTextures(GLsizei(std::size(kinds)), textures);
         const std::vector<uint8_t> white(3 * 3 * 4, 255);
