@@ -41,8 +41,8 @@ REQUEST_SIZES = {
 PLAYER_FIELDS = [
     (54, "s50", "nickname"), (104, "i", "photo"), (108, "i", "level"), (112, "q", "experience"),
     (120, "i", "vip"), (124, "i", "vipExperience"), (128, "i", "catLevel"), (132, "i", "catExperience"),
-    (136, "i", "gold"), (140, "i", "diamond"), (144, "i", "repute"), (148, "i", "stored148"),
-    (152, "i", "vitality"), (156, "i", "honor"), (160, "i", "mood"), (164, "i", "rank"),
+    (136, "I", "gold"), (140, "I", "diamond"), (144, "i", "repute"), (148, "i", "reputeTitle"),
+    (152, "i", "vitality"), (156, "I", "honor"), (160, "i", "mood"), (164, "i", "rank"),
     (168, "i", "melee"), (172, "i", "petCapacity"), (176, "i", "bagCapacity"),
     (180, "i", "equipCapacity"), (184, "i", "stored184"), (188, "i", "maxVitality"),
     (192, "i", "spend"), (196, "i", "stored196"), (200, "i", "guideStep"),
