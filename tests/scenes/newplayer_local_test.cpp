@@ -33,7 +33,8 @@ TEST_F(LoadSceneTest, ANewPlayerIsKnownOnTheNextLoginOfTheSameServer) {
         << engine::test::dumpTree(running());
 
     std::vector<int> expected = {20101, 20105, 20107};
-    for (int type : returningChain()) expected.push_back(type);
+    for (int type : returningChainToTheHub()) expected.push_back(type);
+    ASSERT_TRUE(hubAsked(*server));
     EXPECT_EQ(requestTypes(*server), expected);
     // The second login carries what the player chose.
     EXPECT_EQ(userLocalData.nickname, "Hero");
