@@ -212,6 +212,7 @@ void MainCityDownBar::playBall(const char* frameFormat, FiniteTimeAction* then) 
 }
 
 void MainCityDownBar::toSpriteBallExpand(bool quiet) {
+    stopMoves();
     if (ballItem_) {
         ballItem_->setTag(1);
         Action* move = MoveTo::create(kBallSeconds, ballPosition(true));
@@ -231,6 +232,7 @@ void MainCityDownBar::toSpriteBallExpand(bool quiet) {
 }
 
 void MainCityDownBar::toSpriteBallContract() {
+    stopMoves();
     if (ballItem_) ballItem_->setTag(0);
     // The ball and the strip go back once the closing animation has run (its sprite is the
     // bar's child, so the bar is there when it ends).

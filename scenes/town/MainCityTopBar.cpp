@@ -208,13 +208,18 @@ void MainCityTopBar::setPlayerDiamond() { setCounter(diamond_, userLocalData.dia
 void MainCityTopBar::showUnit(int diamond) {
     CharMapLabel* label = diamond ? diamond_ : gold_;
     const unsigned amount = diamond ? userLocalData.diamond : userLocalData.gold;
-    if (!label || amount < kTenThousand || label->getChildByTag(kUnitTag)) return;
-    Sprite* unit = Sprite::create(res::ui2_character_chr_digits1_w_png);
-    if (!unit) return;
-    unit->setAnchorPoint(Vec2(0, 0));
+    if (!label || amount < kTenThousand) return;
+    Node* unit = label->getChildByTag(kUnitTag);
+    if (!unit) {
+        Sprite* picture = Sprite::create(res::ui2_character_chr_digits1_w_png);
+        if (!picture) return;
+        picture->setAnchorPoint(Vec2(0, 0));
+        label->addChild(picture, 0, kUnitTag);
+        unit = picture;
+    }
+    // Placed again every time: from 9 to 10 ten-thousands the digits grow under a kept unit.
     const float width = label->getContentSize().width;
     unit->setPosition(diamond ? width * kDiamondUnitAt : width, 0);
-    label->addChild(unit, 0, kUnitTag);
 }
 
 // ---------------------------------------------------------------- taps

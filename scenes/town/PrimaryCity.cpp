@@ -58,6 +58,7 @@ constexpr int kDoubleVitalityActivity = 16;
 constexpr int kChatFeature = 10, kDailyTaskFeature = 72;
 constexpr int kWorldLineText = 10700, kExitText = 1015, kBuyVitalityText = 1010;
 constexpr float kOverscroll = 100;
+constexpr float kTownReach = 2560;   // right of the farthest building and plate
 constexpr float kArmatureSpeed = 0.5f;
 constexpr float kChatStripHeight = 94;
 constexpr float kChatSlide = 112, kChatSlideSeconds = 0.2f;
@@ -241,8 +242,10 @@ void PrimaryCity::buildPanorama() {
             x += piece->getContentSize().width;
             height = std::max(height, piece->getContentSize().height);
         }
-        // Never narrower than the window, so an offset range is never negative.
-        container->setContentSize(Size(std::max(x, win.width), std::max(height, win.height)));
+        // Never narrower than the window, so an offset range is never negative; the town
+        // also reaches every building and plate it places, whatever its pictures' width.
+        const float reach = i == 1 ? kTownReach : 0;
+        container->setContentSize(Size(std::max({x, win.width, reach}), std::max(height, win.height)));
         ScrollView* view = ScrollView::create(win, container);
         view->setDirection(ScrollDirection::Horizontal);
         view->setBounceable(true);

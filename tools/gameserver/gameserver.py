@@ -282,8 +282,9 @@ class Server:
         msg_type = int(spec["type"])
         values = self.player_values() if spec.get("player") else {}
         values.update(spec.get("fields", {}))
-        if values.get("serverTime") == "now":
-            values["serverTime"] = int(time.time()) + int(spec.get("clockAhead", 0))
+        for name, value in values.items():
+            if value == "now":   # any time field: the server's clock when the frame is built
+                values[name] = int(time.time()) + int(spec.get("clockAhead", 0))
         if msg_type in COUNTED:
             head, size, record_fields = COUNTED[msg_type]
             records = list(spec.get("records", []))
