@@ -35,7 +35,6 @@
 #include "ui/ExtSprite.h"
 #include "ui/KitParts.h"
 #include "ui/PopupWindow.h"
-#include "ui/ScrollText.h"
 #include "ui/SpriteButton.h"
 #include "util/FormatText.h"
 #include "util/LoadList.h"
@@ -55,13 +54,12 @@ std::map<int, Size> PrimaryCity::mapBuildPosition;
 namespace {
 
 constexpr int kDoubleVitalityActivity = 16;
-constexpr int kChatFeature = 10, kDailyTaskFeature = 72;
-constexpr int kWorldLineText = 10700, kExitText = 1015, kBuyVitalityText = 1010;
+constexpr int kDailyTaskFeature = 72;
+constexpr int kExitText = 1015, kBuyVitalityText = 1010;
 constexpr float kOverscroll = 100;
 constexpr float kTownReach = 2560;   // right of the farthest building and plate
 constexpr float kArmatureSpeed = 0.5f;
 constexpr float kChatStripHeight = 94;
-constexpr float kChatSlide = 112, kChatSlideSeconds = 0.2f;
 constexpr int kPromptActionTag = 501;
 constexpr const char* kPlateFrame = "buildTitle%d.png";
 constexpr const char* kRollingFinish = "NotificationRollingNoticeScrollFinish";
@@ -93,11 +91,9 @@ const BuildingSpec kBuildings[] = {
     {PrimaryCity::kTower, "tower", Vec2(2337, 392), 0, Vec2()},
     {PrimaryCity::kSmithy, "smith", Vec2(243, 464), 150, Vec2(110, 230)},
 };
-// The badged buildings in the order of the hub's badge slots.
-constexpr int kBadged[4] = {PrimaryCity::kHospital, PrimaryCity::kShop, PrimaryCity::kArena, PrimaryCity::kSmithy};
 int badgeSlot(int tag) {
     for (int i = 0; i < 4; ++i)
-        if (kBadged[i] == tag) return i;
+        if (PrimaryCity::kBadgedBuildings[i] == tag) return i;
     return -1;
 }
 
@@ -178,7 +174,7 @@ bool PrimaryCity::init() {
     scale_ = win.height > 0 ? frame.height / win.height : 1;
 
     if (!BaseLayer::init()) return false;
-    titleBatch_ = dynamic_cast<SpriteBatchNode*>(batchOf(res::ui2_PrimaryCity_primaryCityTitle0_png));
+    titleBatch_ = batchOf(res::ui2_PrimaryCity_primaryCityTitle0_png);
     widgets_ = batchOf(res::ui2_PrimaryCity_mainCity0_png);
     addChild(widgets_, 7);
     setKeypadEnabled(true);
@@ -261,8 +257,7 @@ void PrimaryCity::buildPanorama() {
     back_->setTouchEnabled(false);
     middle_->setDelegate(this);
     // Name plates stand above the buildings, in the strip the player drags.
-    Node* plates = titleBatch_ ? static_cast<Node*>(titleBatch_) : Node::create();
-    middle_->getContainer()->addChild(plates, 20001);
+    middle_->getContainer()->addChild(titleBatch_, 20001);
     addChild(back_, 0);
     addChild(middle_, 1);
     addChild(front_, 2);
@@ -293,7 +288,6 @@ void PrimaryCity::buildBuildings() {
             building->addChild(mailBadge_, 11);
         }
     }
-    if (!titleBatch_) return;
     for (int i = 0; i < 9; ++i) {
         char centre[32];
         std::snprintf(centre, sizeof centre, kPlateFrame, i + 1);
@@ -661,118 +655,6 @@ void PrimaryCity::onFriendRequestCount(const Payload& count) {
     const int n = static_cast<int>(count.asInteger());
     if (n != 0) downBar_->setNumber(n);
     else downBar_->setHide(false);
-}
-
-// ---------------------------------------------------------------- world chat
-
-// A world line as the ticker shows it; empty for a line of another kind.
-namespace {
-std::string worldLine(const tagChatReceive& line) {
-    if (line.kind != 0) return std::string();
-    return text(kWorldLineText) + line.sender.str() + ":" + line.text.str();
-}
-}  // namespace
-
-void PrimaryCity::setChat() {
-    previousLine_.clear();
-    latestLine_.clear();
-    const auto& history = userLocalData.chatQueue.history;
-    for (auto it = history.rbegin(); it != history.rend(); ++it) {
-        const std::string line = worldLine(it->line);
-        if (line.empty()) continue;
-        if (latestLine_.empty()) {
-            latestLine_ = line;
-        } else {
-            previousLine_ = line;
-            break;
-        }
-    }
-    showChatLines();
-    if (chatLabel_) chatLabel_->setVisible(!shieldMark_ || !shieldMark_->isVisible());
-}
-
-void PrimaryCity::addChatLine(const std::string& line) {
-    if (previousLine_.empty() && latestLine_.empty()) {
-        previousLine_ = line;
-    } else {
-        if (!latestLine_.empty()) previousLine_ = latestLine_;
-        latestLine_ = line;
-    }
-    showChatLines();
-}
-
-void PrimaryCity::showChatLines() {
-    if (!chatLabel_) return;
-    chatLabel_->setString(previousLine_.empty() ? latestLine_ + "\n" : previousLine_ + "\n" + latestLine_);
-}
-
-void PrimaryCity::NotificationGetNewMsg(const Payload&) {
-    const auto& history = userLocalData.chatQueue.history;
-    if (history.empty()) return;
-    const std::string line = worldLine(history.back().line);
-    if (!line.empty()) addChatLine(line);
-}
-
-void PrimaryCity::onShield(const Payload&) {
-    // Posted before the chat window flips the flag: the flag still holds the old state.
-    const bool shielding = !ChatLayer::isShield;
-    if (chatLabel_) chatLabel_->setVisible(!shielding);
-    if (shieldMark_) shieldMark_->setVisible(shielding);
-}
-
-void PrimaryCity::slideChat(float fromY, float byY) {
-    if (!chatLabel_) return;
-    chatLabel_->stopAllActions();
-    chatLabel_->setPosition(170, fromY);
-    chatLabel_->runAction(MoveBy::create(kChatSlideSeconds, Vec2(0, byY)));
-}
-
-void PrimaryCity::toggleChatStrip() {
-    const float y = chatStrip_->getPositionY();
-    const float by = std::fabs(y) < 1e-6f ? -chatStrip_->getContentSize().height : -y;
-    chatStrip_->stopAllActions();
-    chatStrip_->runAction(MoveBy::create(kChatSlideSeconds, Vec2(0, by)));
-}
-
-void PrimaryCity::onMenuOpen(const Payload&) {
-    slideChat(56, -kChatSlide);
-    toggleChatStrip();
-}
-
-void PrimaryCity::onMenuClose(const Payload&) {
-    slideChat(-56, kChatSlide);
-    toggleChatStrip();
-}
-
-// ---------------------------------------------------------------- rolling notice
-
-void PrimaryCity::removeRollingNotice() {
-    if (!rolling_) return;
-    rolling_->setVisible(false);
-    rolling_->removeFromParentAndCleanup(true);
-    rolling_ = nullptr;
-}
-
-void PrimaryCity::ToRunRollingNotice() {
-    if (userLocalData.vRollingNoticeRcvList.empty()) return removeRollingNotice();
-    removeRollingNotice();
-    rolling_ = ScrollText::create();
-    if (!rolling_) return;
-    rolling_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    rolling_->setPosition(620, 720);
-    addChild(rolling_, 7);
-}
-
-void PrimaryCity::ChangeNextRollingNotice(const Payload& noticeId) {
-    auto& list = userLocalData.vRollingNoticeRcvList;
-    const int64_t id = noticeId.asInteger();
-    auto it = std::find_if(list.begin(), list.end(), [&](const tagRollingNoticeReceive& n) { return n.noticeId == id; });
-    if (it != list.end()) {
-        list.erase(it);
-        removeRollingNotice();
-    }
-    if (!list.empty()) ToRunRollingNotice();
-    else removeRollingNotice();
 }
 
 // ---------------------------------------------------------------- functional guide

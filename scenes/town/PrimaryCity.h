@@ -14,7 +14,6 @@
 namespace engine {
 class Label;
 class Sprite;
-class SpriteBatchNode;
 }  // namespace engine
 class ExtSprite;
 class MainCityDownBar;
@@ -49,6 +48,8 @@ public:
     // Glow holders, one per icon.
     enum Glow { kGlowOnline = 0, kGlowActivity = 1, kGlowFirstRecharge = 2, kGlowDaily = 3, kGlowFund = 4,
                 kGlowCount = 6 };
+    // The buildings that carry a new-feature badge, in the order of the badge slots.
+    static constexpr int kBadgedBuildings[4] = {kHospital, kShop, kArena, kSmithy};
     static constexpr int kWindowZ = 10000;
     static constexpr int kGuideZ = 10001;
     static constexpr int kExitPopupTag = 1015;
@@ -206,7 +207,7 @@ private:
     engine::Sprite* shieldMark_ = nullptr;
     ScrollText* rolling_ = nullptr;
     float scale_ = 1;   // device frame height / design height
-    engine::SpriteBatchNode* titleBatch_ = nullptr;
+    engine::Node* titleBatch_ = nullptr;   // the name plates' sheet
     engine::Node* widgets_ = nullptr;   // the hub widget sheet's batch
     SpriteButton* taskButton_ = nullptr;
     SpriteButton* chatButton_ = nullptr;

@@ -152,16 +152,14 @@ ExtSprite* PrimaryCity::building(int tag) const {
 }
 
 Sprite* PrimaryCity::newBadge(int tag) const {
-    const int slots[4] = {kHospital, kShop, kArena, kSmithy};
     for (int i = 0; i < 4; ++i)
-        if (slots[i] == tag) return newBadges_[i];
+        if (kBadgedBuildings[i] == tag) return newBadges_[i];
     return nullptr;
 }
 
 void PrimaryCity::dropNewBadge(int tag) {
-    const int slots[4] = {kHospital, kShop, kArena, kSmithy};
     for (int i = 0; i < 4; ++i) {
-        if (slots[i] != tag || !newBadges_[i]) continue;
+        if (kBadgedBuildings[i] != tag || !newBadges_[i]) continue;
         newBadges_[i]->removeFromParentAndCleanup(true);
         newBadges_[i] = nullptr;
     }
