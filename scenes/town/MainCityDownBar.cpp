@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
@@ -23,10 +22,13 @@
 #include "scenes/town/FunctionalGuide.h"
 #include "scenes/town/NGLayer.h"
 #include "scenes/town/PrimaryCity.h"
+#include "scenes/town/TownNotifications.h"
 #include "ui/KitParts.h"
 #include "ui/SpriteButton.h"
 #include "ui/TouchDispatcherLayer.h"
+#include "ui/WindowLayout.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 
 using namespace engine;
@@ -43,18 +45,20 @@ constexpr int kMoveTag = 601;
 constexpr int kBallAnimationTag = 602;
 constexpr const char* kOpenFrames = "openBall%d.png";
 constexpr const char* kCloseFrames = "closeBall%d.png";
-constexpr const char* kMenuIconFrame = "menuicon%d.png";
 const Size kFallbackStrip(960, 120);
 
-struct IconSpec {
-    int tag;
-    Vec2 position;   // from the strip's start
+using kit::LayoutRow;
+
+// The five icons on the strip, from its start; the index of a row is the icon's tag.
+constexpr LayoutRow kIconRows[] = {
+    LayoutRow::frameButton(res::frame_menuicon1_png, {81.5f, 7}, MainCityDownBar::kPetInfo).anchor(0.5f, 0).z(1),
+    LayoutRow::frameButton(res::frame_menuicon2_png, {237.5f, 3}, MainCityDownBar::kKnapsack).anchor(0.5f, 0).z(1),
+    LayoutRow::frameButton(res::frame_menuicon3_png, {392, -2}, MainCityDownBar::kFormation).anchor(0.5f, 0).z(1),
+    LayoutRow::frameButton(res::frame_menuicon4_png, {549.5f, 3}, MainCityDownBar::kFriends).anchor(0.5f, 0).z(1),
+    LayoutRow::frameButton(res::frame_menuicon5_png, {703.5f, 3}, MainCityDownBar::kAtlas).anchor(0.5f, 0).z(1),
 };
-const IconSpec kIcons[] = {
-    {MainCityDownBar::kPetInfo, Vec2(81.5f, 7)},   {MainCityDownBar::kKnapsack, Vec2(237.5f, 3)},
-    {MainCityDownBar::kFormation, Vec2(392, -2)},  {MainCityDownBar::kFriends, Vec2(549.5f, 3)},
-    {MainCityDownBar::kAtlas, Vec2(703.5f, 3)},
-};
+// The friend-request badge near the friends icon's top-right corner.
+constexpr LayoutRow kBadgeRow = LayoutRow::picture(res::ui2_mail_mailNewCount_png, {-10, -10}).from(1, 1).z(2).hidden();
 
 Sprite* frameSprite(const std::string& frame) {
     if (SpriteFrameCache::instance().spriteFrameByName(frame)) {
@@ -101,34 +105,19 @@ bool MainCityDownBar::init() {
         height = kFallbackStrip.height;
     }
     strip_->setContentSize(Size(x, height));
-    for (const IconSpec& spec : kIcons) {
-        char frame[32];
-        std::snprintf(frame, sizeof frame, kMenuIconFrame, spec.tag + 1);
-        SpriteButton* icon = SpriteButton::createWithFrameName(frame, spec.tag);
-        if (!icon) continue;
-        icon->setAnchorPoint(Vec2(0.5f, 0));
-        icon->setPosition(spec.position);
-        icon->SetDelegate(this);
-        strip_->addChild(icon, 1);
-        icons_[spec.tag] = icon;
-    }
+    const std::vector<Node*> icons = kit::buildLayout(strip_, kIconRows, nullptr, this);
+    for (int tag = 0; tag < 5; ++tag) icons_[tag] = dynamic_cast<SpriteButton*>(icons[tag]);
     setContentSize(Size(win_.width, std::max(height, kFallbackStrip.height)));
     strip_->setPosition(stripPosition(false));
     addChild(strip_, 1);
 
-    badge_ = kit::picture(res::ui2_mail_mailNewCount_png);
+    Node* friends = icons[kFriends];
+    badge_ = dynamic_cast<Sprite*>(kit::buildLayout(friends, &kBadgeRow, 1)[0]);
+    if (!badge_) badge_ = Sprite::create();
     badgeLabel_ = Label::create("0", kit::kFont1, 35);
     if (badgeLabel_) {
         badgeLabel_->setPosition(badge_->getContentSize().width / 2, badge_->getContentSize().height / 2);
         badge_->addChild(badgeLabel_);
-    }
-    badge_->setVisible(false);
-    if (SpriteButton* friends = icons_[kFriends]) {
-        const Size s = friends->getContentSize();
-        badge_->setPosition(s.width - 10, s.height - 10);
-        friends->addChild(badge_, 2);
-    } else {
-        addChild(badge_, 2);
     }
 
     // The ball: a menu item that moves, and a button that opens and closes the same way.
@@ -225,7 +214,7 @@ void MainCityDownBar::toSpriteBallExpand(bool quiet) {
                                      }));
     slide->setTag(kMoveTag);
     strip_->runAction(slide);
-    NotificationCenter::instance().post("NOTIFICATIONMAINMENUOPEN");
+    NotificationCenter::instance().post(TownNotification::kMainMenuOpen);
     if (quiet) return;
     if (NGLayer::InNG()) advanceGuide(kGuideFullCoverAuto);
     FunctionalGuide::FunctionGuideDrive();
@@ -250,7 +239,7 @@ void MainCityDownBar::toSpriteBallContract() {
         slide->setTag(kMoveTag);
         bar->strip_->runAction(slide);
     }));
-    NotificationCenter::instance().post("NOTIFICATIONMAINMENUCLOSE");
+    NotificationCenter::instance().post(TownNotification::kMainMenuClose);
 }
 
 void MainCityDownBar::menuCallBack(Node*) {

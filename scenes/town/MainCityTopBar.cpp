@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ResourcePaths.h"
 #include "data/UserLocalData.h"
 #include "engine/CharMapLabel.h"
 #include "engine/Director.h"
@@ -16,7 +15,9 @@
 #include "ui/BuyDialog.h"
 #include "ui/KitParts.h"
 #include "ui/SpriteButton.h"
+#include "ui/WindowLayout.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 using namespace engine;
 
@@ -28,28 +29,35 @@ constexpr float kDiamondUnitAt = 0.85f;
 // Size of the strip when its picture is missing, so the parts still stand where they belong.
 const Size kFallbackSize(620, 140);
 
-// The static parts, in the bar's own space (origin at the strip's lower-left corner).
-struct PartSpec {
-    const res::Path* frame;
-    Vec2 position;
-};
-const PartSpec kPlates[] = {
-    {&res::frame_avataFrame_png, Vec2(80, 36)},
-    {&res::frame_play_lv_bg_png, Vec2(140, -10)},
-    {&res::frame_vip_lv_bg_png, Vec2(200, 108)},
-};
-const Vec2 kPortraitAt(16, -28);
-const Vec2 kExpBarAt(400, 100), kVitBarAt(400, 46);
-const Vec2 kGoldAt(140, -70), kGoldIconAt(140, -67);
-const Vec2 kDiamondAt(300, -70), kDiamondIconAt(300, -67);
-const Vec2 kRechargeAt(470, -70);
+using kit::LayoutRow;
 
-Sprite* frameSprite(const std::string& frame) {
-    if (SpriteFrameCache::instance().spriteFrameByName(frame)) {
-        if (Sprite* s = Sprite::createWithSpriteFrameName(frame)) return s;
-    }
-    return Sprite::create();
-}
+// Positions in the bar's own space (origin at the strip's lower-left corner).
+constexpr Vec2 kPortraitAt(16, -28);
+constexpr Vec2 kLevelAt(140, -10), kVipAt(200, 108);
+constexpr Vec2 kExpBarAt(400, 100), kVitBarAt(400, 46);
+constexpr Vec2 kGoldAt(140, -70), kGoldIconAt(140, -67);
+constexpr Vec2 kDiamondAt(300, -70), kDiamondIconAt(300, -67);
+constexpr Vec2 kBuyVitalityAt(560, 46), kRechargeAt(470, -70);
+
+// The static parts; the index of a row is the index of its node.
+enum Row { kLevelRow = 3, kVipRow, kExpTextRow, kVitTextRow, kBuyRow, kRechargeRow, kGoldIconRow, kDiamondIconRow };
+constexpr LayoutRow kRows[] = {
+    LayoutRow::frame(res::frame_avataFrame_png, {80, 36}).z(1),
+    LayoutRow::frame(res::frame_play_lv_bg_png, kLevelAt).z(1),
+    LayoutRow::frame(res::frame_vip_lv_bg_png, kVipAt).z(1),
+    LayoutRow::label("", kLevelAt, kPlateFontSize).z(2),
+    LayoutRow::label("", kVipAt, kPlateFontSize).z(2),
+    LayoutRow::label("", kExpBarAt, kBarFontSize).z(3),
+    LayoutRow::label("", kVitBarAt, kBarFontSize).z(3),
+    LayoutRow::frameButton(res::frame_btn_add_png, kBuyVitalityAt, MainCityTopBar::kBuyVitality).z(4),
+    LayoutRow::frameButton(res::frame_money_add_png, kRechargeAt, MainCityTopBar::kRecharge).z(4),
+    LayoutRow::picture(res::ui2_general_iconGold_png, kGoldIconAt).z(3),
+    LayoutRow::picture(res::ui2_general_iconDiamond_png, kDiamondIconAt).z(3),
+    LayoutRow::frame(res::frame_exp_bar_png, kExpBarAt).z(1),
+    LayoutRow::frame(res::frame_vit_bar_png, kVitBarAt).z(1),
+    LayoutRow::frame(res::frame_money_bg_png, kGoldAt).anchor(0, 0.5f).z(1),
+    LayoutRow::frame(res::frame_money_bg_png, kDiamondAt).anchor(0, 0.5f).z(1),
+};
 
 std::string counterText(unsigned amount) {
     return FormatText("%u", amount > 9999 ? amount / MainCityTopBar::kTenThousand : amount);
@@ -64,11 +72,14 @@ bool MainCityTopBar::init() {
     if (hasStrip ? !initWithSpriteFrameName(res::frame_city_top_png) : !Sprite::init()) return false;
     if (!hasStrip) setContentSize(kFallbackSize);
 
-    for (const PartSpec& p : kPlates) {
-        Sprite* plate = frameSprite(*p.frame);
-        plate->setPosition(p.position);
-        addChild(plate, 1);
-    }
+    const std::vector<Node*> nodes = kit::buildLayout(this, kRows, nullptr, this);
+    level_ = dynamic_cast<Label*>(nodes[kLevelRow]);
+    vip_ = dynamic_cast<Label*>(nodes[kVipRow]);
+    expText_ = dynamic_cast<Label*>(nodes[kExpTextRow]);
+    vitText_ = dynamic_cast<Label*>(nodes[kVitTextRow]);
+    buttons_[kBuyVitality - 1] = dynamic_cast<SpriteButton*>(nodes[kBuyRow]);
+    buttons_[kRecharge - 1] = dynamic_cast<SpriteButton*>(nodes[kRechargeRow]);
+
     char head[48];
     std::snprintf(head, sizeof head, "icon/people/iconHead%d.png", userLocalData.photo);
     if (SpriteButton* portrait = SpriteButton::createWithSprite(head, kPortrait)) {
@@ -79,50 +90,10 @@ bool MainCityTopBar::init() {
         addChild(portrait, 0);
         buttons_[kPortrait - 1] = portrait;
     }
-    auto plateLabel = [&](int plate) {
-        Label* l = Label::create("", kit::kFont1, kPlateFontSize);
-        if (!l) return l;
-        l->setPosition(kPlates[plate].position);
-        addChild(l, 2);
-        return l;
-    };
-    level_ = plateLabel(1);
-    vip_ = plateLabel(2);
-
-    expBar_ = makeBar(res::frame_exp_bar_png.c_str(), res::frame_exp_bar_full_png.c_str(), kExpBarAt);
-    expText_ = Label::create("", kit::kFont1, kBarFontSize);
-    if (expText_) {
-        expText_->setPosition(kExpBarAt);
-        addChild(expText_, 3);
-    }
-    vitBar_ = makeBar(res::frame_vit_bar_png.c_str(), res::frame_vit_bar_full_png.c_str(), kVitBarAt);
-    vitText_ = Label::create("", kit::kFont1, kBarFontSize);
-    if (vitText_) {
-        vitText_->setPosition(kVitBarAt);
-        addChild(vitText_, 3);
-    }
-
-    diamond_ = makeCounter(kDiamondAt, res::ui2_general_iconDiamond_png, kDiamondIconAt);
-    gold_ = makeCounter(kGoldAt, res::ui2_general_iconGold_png, kGoldIconAt);
-
-    struct ButtonSpec {
-        Tag tag;
-        const res::Path* frame;
-        Vec2 position;
-    };
-    const float vitRight = kVitBarAt.x + (vitBar_ ? vitBar_->getContentSize().width / 2 : 120);
-    const ButtonSpec buttons[] = {
-        {kBuyVitality, &res::frame_btn_add_png, Vec2(vitRight + 30, kVitBarAt.y)},
-        {kRecharge, &res::frame_money_add_png, kRechargeAt},
-    };
-    for (const ButtonSpec& b : buttons) {
-        SpriteButton* button = SpriteButton::createWithFrameName(*b.frame, b.tag);
-        if (!button) continue;
-        button->setPosition(b.position);
-        button->SetDelegate(this);
-        addChild(button, 4);
-        buttons_[b.tag - 1] = button;
-    }
+    expBar_ = makeBar(res::frame_exp_bar_full_png, kExpBarAt);
+    vitBar_ = makeBar(res::frame_vit_bar_full_png, kVitBarAt);
+    gold_ = makeCounter(nodes[kGoldIconRow], kGoldAt.y);
+    diamond_ = makeCounter(nodes[kDiamondIconRow], kDiamondAt.y);
 
     setPlayerLevel();
     setVipLevel();
@@ -135,10 +106,7 @@ bool MainCityTopBar::init() {
     return true;
 }
 
-ProgressTimer* MainCityTopBar::makeBar(const char* back, const char* full, const Vec2& at) {
-    Sprite* frame = frameSprite(back);
-    frame->setPosition(at);
-    addChild(frame, 1);
+ProgressTimer* MainCityTopBar::makeBar(const std::string& full, const Vec2& at) {
     if (!SpriteFrameCache::instance().spriteFrameByName(full)) return nullptr;
     ProgressTimer* bar = ProgressTimer::create(Sprite::createWithSpriteFrameName(full));
     if (!bar) return nullptr;
@@ -150,18 +118,12 @@ ProgressTimer* MainCityTopBar::makeBar(const char* back, const char* full, const
     return bar;
 }
 
-CharMapLabel* MainCityTopBar::makeCounter(const Vec2& at, const std::string& icon, const Vec2& iconAt) {
-    Sprite* back = frameSprite(res::frame_money_bg_png);
-    back->setAnchorPoint(Vec2(0, 0.5f));
-    back->setPosition(at);
-    addChild(back, 1);
-    Sprite* mark = kit::picture(icon);
-    mark->setPosition(iconAt);
-    addChild(mark, 3);
+// The digits stand right of their icon, on the counter's line.
+CharMapLabel* MainCityTopBar::makeCounter(Node* icon, float y) {
     CharMapLabel* digits = CharMapLabel::create("0", res::ui2_character_digits1_png, kDigitWidth, kDigitHeight, kDigitFirst);
     if (!digits) return nullptr;
     digits->setAnchorPoint(Vec2(0, 0.5f));
-    digits->setPosition(iconAt.x + mark->getContentSize().width / 2 + 6, at.y);
+    digits->setPosition(icon->getPositionX() + icon->getContentSize().width / 2 + 6, y);
     addChild(digits, 2);
     return digits;
 }

@@ -49,8 +49,8 @@ public:
     SpriteButton* button(int tag) const;
 
 private:
-    engine::ProgressTimer* makeBar(const char* back, const char* full, const engine::Vec2& at);
-    engine::CharMapLabel* makeCounter(const engine::Vec2& at, const std::string& icon, const engine::Vec2& iconAt);
+    engine::ProgressTimer* makeBar(const std::string& full, const engine::Vec2& at);
+    engine::CharMapLabel* makeCounter(engine::Node* icon, float y);
     void setCounter(engine::CharMapLabel* label, unsigned amount);
 
     engine::Label* level_ = nullptr;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
+#include "data/DataNotifications.h"
 #include "data/SceneResourceLists.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
@@ -20,24 +20,33 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "net/NetDispatcher.h"
+#include "net/messages/FriendMailChatNotifications.h"
+#include "net/messages/LoginPlayerNotifications.h"
+#include "net/messages/TaskShopNotifications.h"
 #include "scenes/battle/PKLayer.h"
+#include "scenes/economy/EconomyNotifications.h"
 #include "scenes/economy/PlotTask.h"
 #include "scenes/economy/TaskLayer.h"
 #include "scenes/town/ChatLayer.h"
+#include "scenes/town/FriendLayer.h"
 #include "scenes/town/FunctionalGuide.h"
 #include "scenes/town/MailLayer.h"
 #include "scenes/town/MainCityDownBar.h"
 #include "scenes/town/MainCityTopBar.h"
 #include "scenes/town/NGLayer.h"
+#include "scenes/town/TownNotifications.h"
 #include "scenes/town/UpGradeLayer.h"
-#include "scenes/town/FriendLayer.h"
 #include "ui/BuildTitle.h"
 #include "ui/ExtSprite.h"
+#include "ui/KitNotifications.h"
 #include "ui/KitParts.h"
 #include "ui/PopupWindow.h"
+#include "ui/ScrollText.h"
 #include "ui/SpriteButton.h"
+#include "ui/WindowLayout.h"
 #include "util/FormatText.h"
 #include "util/LoadList.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 #include "util/TextureManager2.h"
 
@@ -53,6 +62,8 @@ std::map<int, Size> PrimaryCity::mapBuildPosition;
 
 namespace {
 
+using kit::LayoutRow;
+
 constexpr int kDoubleVitalityActivity = 16;
 constexpr int kDailyTaskFeature = 72;
 constexpr int kExitText = 1015, kBuyVitalityText = 1010;
@@ -62,7 +73,6 @@ constexpr float kArmatureSpeed = 0.5f;
 constexpr float kChatStripHeight = 94;
 constexpr int kPromptActionTag = 501;
 constexpr const char* kPlateFrame = "buildTitle%d.png";
-constexpr const char* kRollingFinish = "NotificationRollingNoticeScrollFinish";
 
 // ---- the town, as data
 
@@ -100,6 +110,22 @@ int badgeSlot(int tag) {
 // Name plates 1..9 in this order: tower, summon, hospital, arena, board, way, smithy, mail, shop.
 const Vec2 kPlates[9] = {Vec2(2370, 380), Vec2(860, 230), Vec2(1330, 300), Vec2(1810, 170), Vec2(2100, 170),
                          Vec2(495, 230), Vec2(235, 430), Vec2(1450, 150), Vec2(1070, 450)};
+
+// The hub's own buttons (the window's corners count from the top right), the chat button in
+// the widget sheet's batch, and the two marks on the task button.
+enum HubRow { kTaskRow, kRechargeRow };
+constexpr LayoutRow kHubRows[] = {
+    LayoutRow::frameButton(res::frame_taskBtn_png, {-84, -393}, PrimaryCity::kTask).from(1, 1).z(1),
+    LayoutRow::frameButton(res::frame_btn_recharge_png, {-84, -240}, PrimaryCity::kRecharge).from(1, 1).z(7),
+};
+constexpr LayoutRow kWidgetRows[] = {
+    LayoutRow::frameButton(res::frame_btnChat_png, {80, 70}, PrimaryCity::kChat),
+};
+enum TaskButtonRow { kExclamationRow, kDailyBadgeRow };
+constexpr LayoutRow kTaskButtonRows[] = {
+    LayoutRow::picture(res::ui2_task_exclamation_png, {-24, -20}).from(1, 1).anchor(0.5f, 0).z(2).hidden(),
+    LayoutRow::picture(res::ui2_mail_mailNewCount_png, {-10, 80}).from(1, 0).z(3).hidden(),
+};
 
 struct Observation {
     const char* name;
@@ -273,19 +299,14 @@ void PrimaryCity::buildBuildings() {
         building->setPosition(b.position);
         town->addChild(building, 1, b.tag);
         if (b.badgeFeature) {
-            Sprite* badge = kit::picture(res::ui2_BindingEmail_new_png);
-            badge->setScale(1.5f);
-            badge->setPosition(b.badgeAt);
-            badge->setVisible(false);
-            building->addChild(badge, 11);
-            newBadges_[badgeSlot(b.tag)] = badge;
+            const LayoutRow badge = LayoutRow::picture(res::ui2_BindingEmail_new_png, b.badgeAt).scale(1.5f).z(11).hidden();
+            const int slot = badgeSlot(b.tag);
+            if (slot >= 0) newBadges_[slot] = dynamic_cast<Sprite*>(kit::buildLayout(building, &badge, 1)[0]);
             showNewBadge(b.badgeFeature);
         }
         if (b.tag == kMail) {
-            mailBadge_ = kit::picture(res::ui2_PrimaryCity_mailIcon_png);
-            mailBadge_->setPosition(75, 165);
-            mailBadge_->setVisible(false);
-            building->addChild(mailBadge_, 11);
+            const LayoutRow badge = LayoutRow::picture(res::ui2_PrimaryCity_mailIcon_png, {75, 165}).z(11).hidden();
+            mailBadge_ = dynamic_cast<Sprite*>(kit::buildLayout(building, &badge, 1)[0]);
         }
     }
     for (int i = 0; i < 9; ++i) {
@@ -324,11 +345,9 @@ void PrimaryCity::buildBars() {
     if (downBar_) {
         downBar_->setPosition(0, -6);
         addChild(downBar_, 7);
-        shieldMark_ = kit::picture(res::ui2_PlayerInfo_forbiddenSymbols_png);
-        shieldMark_->setPosition(80, 80);
-        shieldMark_->setScale(0.8f);
-        shieldMark_->setVisible(ChatLayer::isShield);
-        downBar_->addChild(shieldMark_, 10);
+        const LayoutRow mark = LayoutRow::picture(res::ui2_PlayerInfo_forbiddenSymbols_png, {80, 80}).scale(0.8f).z(10);
+        shieldMark_ = dynamic_cast<Sprite*>(kit::buildLayout(downBar_, &mark, 1)[0]);
+        if (shieldMark_) shieldMark_->setVisible(ChatLayer::isShield);
         onFriendRequests(Payload());
     }
     // The strip's picture is a frame of the widget sheet.
@@ -346,54 +365,33 @@ void PrimaryCity::buildBars() {
 }
 
 void PrimaryCity::buildButtons() {
-    const Size win = Director::instance().getWinSize();
     chatLabel_ = Label::create("", kit::kFont1, 30, Size(), TextHAlignment::Left, TextVAlignment::Top);
     if (chatLabel_) {
         chatLabel_->setAnchorPoint(Vec2(0, 0.5f));
         chatLabel_->setPosition(120, 56);
         addChild(chatLabel_, 10);
     }
+    const std::vector<Node*> hub = kit::buildLayout(this, kHubRows, nullptr, this);
+    taskButton_ = dynamic_cast<SpriteButton*>(hub[kTaskRow]);
+    rechargeButton_ = dynamic_cast<SpriteButton*>(hub[kRechargeRow]);
+    chatButton_ = dynamic_cast<SpriteButton*>(kit::buildLayout(widgets_, kWidgetRows, nullptr, this)[0]);
 
-    taskButton_ = SpriteButton::createWithFrameName(res::frame_taskBtn_png, kTask);
-    if (taskButton_) {
-        taskButton_->SetDelegate(this);
-        taskButton_->setPosition(win.width - 84, win.height - 393);
-        addChild(taskButton_, 1);
-        const Size b = taskButton_->getContentSize();
-        taskMark_ = kit::picture(res::ui2_task_exclamation_png);
-        taskMark_->setAnchorPoint(Vec2(0.5f, 0));
-        taskMark_->setPosition(b.width - taskMark_->getContentSize().width / 2, b.height - 20);
-        taskButton_->addChild(taskMark_, 2);
-        dailyBadge_ = kit::picture(res::ui2_mail_mailNewCount_png);
-        dailyBadge_->setPosition(b.width - 10, 80);
-        taskButton_->addChild(dailyBadge_, 3);
+    const std::vector<Node*> marks = kit::buildLayout(hub[kTaskRow], kTaskButtonRows);
+    taskMark_ = dynamic_cast<Sprite*>(marks[kExclamationRow]);
+    dailyBadge_ = dynamic_cast<Sprite*>(marks[kDailyBadgeRow]);
+    if (dailyBadge_) {
         dailyCountLabel_ = Label::create("0", kit::kFont1, 35);
+        const Size d = dailyBadge_->getContentSize();
         if (dailyCountLabel_) {
-            const Size d = dailyBadge_->getContentSize();
             dailyCountLabel_->setPosition(d.width / 2, d.height / 2);
             dailyBadge_->addChild(dailyCountLabel_);
         }
     }
-    // The badges exist even without the button, so the rules below never meet a null.
+    // The badges exist whatever the pictures, so the rules below never meet a null.
     if (!taskMark_) taskMark_ = Sprite::create();
     if (!dailyBadge_) dailyBadge_ = Sprite::create();
-    taskMark_->setVisible(false);
-    dailyBadge_->setVisible(false);
     TaskLayer::isPriCityCreate = true;
     showDailyCount(dailyTaskCount(true));
-
-    chatButton_ = SpriteButton::createWithFrameName(res::frame_btnChat_png, kChat);
-    if (chatButton_) {
-        chatButton_->SetDelegate(this);
-        chatButton_->setPosition(80, 70);
-        widgets_->addChild(chatButton_);
-    }
-    rechargeButton_ = SpriteButton::createWithFrameName(res::frame_btn_recharge_png, kRecharge);
-    if (rechargeButton_) {
-        rechargeButton_->SetDelegate(this);
-        rechargeButton_->setPosition(win.width - 84, win.height - 240);
-        addChild(rechargeButton_, 7);
-    }
 }
 
 // ---------------------------------------------------------------- stage
@@ -402,39 +400,39 @@ void PrimaryCity::onEnter() {
     BaseLayer::onEnter();
     SoundManager::PlayBackSound(res::music_Music_1_mp3.str(), true);
     static const Observation kObserved[] = {
-        {"NOTIFICATIONPROTOCOLNEWCHAT", &PrimaryCity::NotificationGetNewMsg},
-        {"NOTIFICATIONMAINMENUOPEN", &PrimaryCity::onMenuOpen},
-        {"NOTIFICATIONMAINMENUCLOSE", &PrimaryCity::onMenuClose},
-        {"NOTIFICATIONPROTOCOLSHIELD", &PrimaryCity::onShield},
-        {"NOTIFICATIONLEVELCHANGED", &PrimaryCity::onLevelChanged},
-        {"NOTIFICATIONEXPERIENCECHANGED", &PrimaryCity::onExperienceChanged},
-        {"NOTIFICATIONVIPCHANGED", &PrimaryCity::onVipChanged},
-        {"NOTIFICATIONGOLDCHANGED", &PrimaryCity::onGoldChanged},
-        {"NOTIFICATIONDIAMONDCHANGED", &PrimaryCity::onDiamondChanged},
-        {"NOTIFICATIONACCUMULATESPENDCHANGE", &PrimaryCity::consumption},
-        {"NOTIFICATIONVITALITYCHANGED", &PrimaryCity::onVitalityChanged},
-        {"NOTIFICATIONTASKFINISHED", &PrimaryCity::onTaskCheck},
-        {"taskAutoMessage", &PrimaryCity::onTaskCheck},
-        {"POPINGTASKWINDOW", &PrimaryCity::onTaskCheck},
-        {"noTaskFinish", &PrimaryCity::onNoTaskFinish},
-        {"NOTIFICATIONTASKDIDNOTFINISHED", &PrimaryCity::onTaskNotFinished},
-        {"NOTIFICATIONPROTOCOLGETMAILRESULT", &PrimaryCity::onMailArrived},
-        {"NOTIFICATIONPROTOCOLGETSYSTEMMAILRESULT", &PrimaryCity::onMailArrived},
+        {FriendMailChatNotification::kProtocolNewChat, &PrimaryCity::NotificationGetNewMsg},
+        {TownNotification::kMainMenuOpen, &PrimaryCity::onMenuOpen},
+        {TownNotification::kMainMenuClose, &PrimaryCity::onMenuClose},
+        {TownNotification::kProtocolShield, &PrimaryCity::onShield},
+        {LoginPlayerNotification::kLevelChanged, &PrimaryCity::onLevelChanged},
+        {LoginPlayerNotification::kExperienceChanged, &PrimaryCity::onExperienceChanged},
+        {LoginPlayerNotification::kVipChanged, &PrimaryCity::onVipChanged},
+        {LoginPlayerNotification::kGoldChanged, &PrimaryCity::onGoldChanged},
+        {LoginPlayerNotification::kDiamondChanged, &PrimaryCity::onDiamondChanged},
+        {LoginPlayerNotification::kAccumulateSpendChange, &PrimaryCity::consumption},
+        {DataNotification::kVitalityChanged, &PrimaryCity::onVitalityChanged},
+        {DataNotification::kTaskFinished, &PrimaryCity::onTaskCheck},
+        {EconomyNotification::kTaskAutoMessage, &PrimaryCity::onTaskCheck},
+        {EconomyNotification::kPopingTaskWindow, &PrimaryCity::onTaskCheck},
+        {EconomyNotification::kNoTaskFinish, &PrimaryCity::onNoTaskFinish},
+        {DataNotification::kTaskDidNotFinish, &PrimaryCity::onTaskNotFinished},
+        {FriendMailChatNotification::kProtocolGetMailResult, &PrimaryCity::onMailArrived},
+        {FriendMailChatNotification::kProtocolGetSystemMailResult, &PrimaryCity::onMailArrived},
         {MailLayer::NOTIFICATIONUPDATEMAILSTATE, &PrimaryCity::onMailState},
-        {"NOTIFICATIONPROTOCOLGETFRIENDSREQUESTRESULT", &PrimaryCity::onFriendRequests},
-        {"NOTIFICATIONPROTOCOLFRIENDADD", &PrimaryCity::onFriendRequests},
+        {FriendMailChatNotification::kProtocolGetFriendsRequestResult, &PrimaryCity::onFriendRequests},
+        {FriendMailChatNotification::kProtocolFriendAdd, &PrimaryCity::onFriendRequests},
         {FriendLayer::FRIENDREQUEST, &PrimaryCity::onFriendRequestCount},
-        {"NOTIFICATIONBUYVITALITYRESULT", &PrimaryCity::onBuyVitality},
-        {"everyTaskCount", &PrimaryCity::onEveryTaskCount},
+        {TaskShopNotification::kBuyVitalityResult, &PrimaryCity::onBuyVitality},
+        {EconomyNotification::kEveryTaskCount, &PrimaryCity::onEveryTaskCount},
         {ACTIVITYOVER, &PrimaryCity::activityOver},
         {CLOSEPRIMARYCITYEFFECT, &PrimaryCity::ClosePriEffect},
         {OPENPRIMARYCITYEFFECT, &PrimaryCity::OpenPriEffect},
     };
     auto& center = NotificationCenter::instance();
     for (const auto& o : kObserved) center.addObserver(this, o.name, o.handler);
-    center.post("NOTIFICATIONSHOWACQUIREINFO");
+    center.post(KitNotification::kShowAcquireInfo);
     if (NGLayer* guide = NGLayer::sharedNGLayerEx()) addChild(guide, NGLayer::kZOrder);
-    center.addObserver(this, kRollingFinish, &PrimaryCity::ChangeNextRollingNotice);
+    center.addObserver(this, ScrollText::kFinishNotification, &PrimaryCity::ChangeNextRollingNotice);
     ToRunRollingNotice();
 }
 

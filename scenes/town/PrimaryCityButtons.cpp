@@ -3,7 +3,6 @@
 #include <ctime>
 #include <vector>
 
-#include "app/ResourcePaths.h"
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
@@ -40,6 +39,7 @@
 #include "ui/TouchDispatcherLayer.h"
 #include "util/FormatText.h"
 #include "util/LoadList.h"
+#include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
 
 using namespace engine;
