@@ -449,6 +449,8 @@ void PrimaryCity::onExit() {
 void PrimaryCity::Dispatcher(float) { netDispatcher.RunDispatcher(); }
 
 void PrimaryCity::keyBackClicked() {
+    // A second press while the question is up takes it back.
+    if (Node* asked = getChildByTag(kExitPopupTag)) return asked->removeFromParentAndCleanup(true);
     PopupWindow* popup = PopupWindow::create();
     if (!popup) return;
     popup->InitWithYesNo(res::ui2_general_btnGExecute_png, res::ui2_character_chrOK_png,

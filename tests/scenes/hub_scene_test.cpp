@@ -306,6 +306,13 @@ TEST_F(HubScene, TheBackKeyAsksThenTheHostExits) {
     EXPECT_TRUE(host->callsOf("exit_game").empty());
     EXPECT_FALSE(engine::Director::instance().isEnded());
 
+    // A second press takes the question back.
+    keys.dispatchBack();
+    animate();
+    ASSERT_NE(hub->getChildByTag(PrimaryCity::kExitPopupTag), nullptr);
+    keys.dispatchBack();
+    EXPECT_EQ(hub->getChildByTag(PrimaryCity::kExitPopupTag), nullptr);
+
     // Yes asks the host to exit and ends the director.
     keys.dispatchBack();
     animate();
