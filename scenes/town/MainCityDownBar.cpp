@@ -41,6 +41,7 @@ constexpr int kClosedFeatureText = 15030;
 constexpr int kGuideFullCover = 1250501, kGuideFullCoverAuto = 125050051;
 constexpr float kBallSeconds = 0.25f, kStripSeconds = 0.3f, kBallFrameSeconds = 0.03f;
 constexpr int kBallFrames = 10;
+constexpr float kLift = 6;
 constexpr int kMoveTag = 601;
 constexpr int kBallAnimationTag = 602;
 constexpr const char* kOpenFrames = "openBall%d.png";
@@ -107,8 +108,11 @@ bool MainCityDownBar::init() {
     strip_->setContentSize(Size(x, height));
     const std::vector<Node*> icons = kit::buildLayout(strip_, kIconRows, nullptr, this);
     for (int tag = 0; tag < 5; ++tag) icons_[tag] = dynamic_cast<SpriteButton*>(icons[tag]);
+    // Placed by its lower-left corner, as wide as the window.
+    setAnchorPoint(Vec2(0, 0));
     setContentSize(Size(win_.width, std::max(height, kFallbackStrip.height)));
     strip_->setPosition(stripPosition(false));
+    strip_->setVisible(false);
     addChild(strip_, 1);
 
     Node* friends = icons[kFriends];
@@ -155,12 +159,14 @@ void MainCityDownBar::onExit() {
     textures.removeTextureForKey(res::effect_uiEffect_closeBall0_png);
 }
 
+// The bar stands 6 below the window's bottom; its ball and strip stand that much up in it, so
+// their rims are not cut by the edge.
 Vec2 MainCityDownBar::ballPosition(bool open) const {
-    return Vec2(getContentSize().width - (open ? kBallOpenFromRight : kBallClosedFromRight), 0);
+    return Vec2(getContentSize().width - (open ? kBallOpenFromRight : kBallClosedFromRight), kLift);
 }
 
 Vec2 MainCityDownBar::stripPosition(bool open) const {
-    return Vec2(getContentSize().width + (open ? kStripOpenX : kStripClosedX), 0);
+    return Vec2(getContentSize().width + (open ? kStripOpenX : kStripClosedX), kLift);
 }
 
 // ---------------------------------------------------------------- badge
@@ -191,7 +197,7 @@ void MainCityDownBar::playBall(const char* frameFormat, FiniteTimeAction* then) 
     }
     Sprite* ball = Sprite::create();
     ball->setAnchorPoint(Vec2(0, 0));
-    ball->setPosition(win_.width - 860 - 87.5f, 0);
+    ball->setPosition(win_.width - 860 - 87.5f, kLift);
     addChild(ball, 8, kBallAnimationTag);
     std::vector<FiniteTimeAction*> steps;
     if (!frames.empty()) steps.push_back(Animate::create(Animation::createWithSpriteFrames(frames, kBallFrameSeconds)));
@@ -209,6 +215,7 @@ void MainCityDownBar::toSpriteBallExpand(bool quiet) {
         ballItem_->runAction(move);
     }
     playBall(kOpenFrames, nullptr);
+    strip_->setVisible(true);
     Action* slide = Sequence::create(MoveTo::create(kStripSeconds, stripPosition(true)), CallFunc::create([this] {
                                          if (menu_) menu_->setEnabled(true);
                                      }));
@@ -232,8 +239,10 @@ void MainCityDownBar::toSpriteBallContract() {
             move->setTag(kMoveTag);
             bar->ballItem_->runAction(move);
         }
+        // Off the right edge the strip is put away.
         Action* slide = Sequence::create(MoveTo::create(kStripSeconds, bar->stripPosition(false)),
                                          CallFunc::create([bar] {
+                                             bar->strip_->setVisible(false);
                                              if (bar->menu_) bar->menu_->setEnabled(true);
                                          }));
         slide->setTag(kMoveTag);

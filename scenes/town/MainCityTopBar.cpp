@@ -27,22 +27,23 @@ constexpr float kPlateFontSize = 24, kBarFontSize = 30;
 constexpr int kDigitWidth = 20, kDigitHeight = 30, kDigitFirst = 47;   // "/" then the digits
 constexpr float kDiamondUnitAt = 0.85f;
 // Size of the strip when its picture is missing, so the parts still stand where they belong.
-const Size kFallbackSize(620, 140);
+const Size kFallbackSize(450, 140);
 
 using kit::LayoutRow;
 
-// Positions in the bar's own space (origin at the strip's lower-left corner).
-constexpr Vec2 kPortraitAt(16, -28);
-constexpr Vec2 kLevelAt(140, -10), kVipAt(200, 108);
-constexpr Vec2 kExpBarAt(400, 100), kVitBarAt(400, 46);
+// Positions in the bar's own space (origin at the strip's lower-left corner). The portrait and
+// the counters hang below the strip; everything stays left of the hub's row of icons.
+constexpr Vec2 kPortraitAt(16, -28), kAvatarFrameAt(86, 42);
+constexpr Vec2 kLevelAt(140, -10), kVipAt(150, 112);
+constexpr Vec2 kExpBarAt(290, 100), kVitBarAt(290, 46);
 constexpr Vec2 kGoldAt(140, -70), kGoldIconAt(140, -67);
 constexpr Vec2 kDiamondAt(300, -70), kDiamondIconAt(300, -67);
-constexpr Vec2 kBuyVitalityAt(560, 46), kRechargeAt(470, -70);
+constexpr Vec2 kBuyVitalityAt(415, 46), kRechargeAt(480, -70);
 
 // The static parts; the index of a row is the index of its node.
 enum Row { kLevelRow = 3, kVipRow, kExpTextRow, kVitTextRow, kBuyRow, kRechargeRow, kGoldIconRow, kDiamondIconRow };
 constexpr LayoutRow kRows[] = {
-    LayoutRow::frame(res::frame_avataFrame_png, {80, 36}).z(1),
+    LayoutRow::frame(res::frame_avataFrame_png, kAvatarFrameAt).z(1),
     LayoutRow::frame(res::frame_play_lv_bg_png, kLevelAt).z(1),
     LayoutRow::frame(res::frame_vip_lv_bg_png, kVipAt).z(1),
     LayoutRow::label("", kLevelAt, kPlateFontSize).z(2),
@@ -80,9 +81,13 @@ bool MainCityTopBar::init() {
     buttons_[kBuyVitality - 1] = dynamic_cast<SpriteButton*>(nodes[kBuyRow]);
     buttons_[kRecharge - 1] = dynamic_cast<SpriteButton*>(nodes[kRechargeRow]);
 
+    // The portraits are frames of the people icon sheet, or pictures of their own.
     char head[48];
     std::snprintf(head, sizeof head, "icon/people/iconHead%d.png", userLocalData.photo);
-    if (SpriteButton* portrait = SpriteButton::createWithSprite(head, kPortrait)) {
+    SpriteButton* portrait = SpriteFrameCache::instance().spriteFrameByName(head)
+                                 ? SpriteButton::createWithFrameName(head, kPortrait)
+                                 : SpriteButton::createWithSprite(head, kPortrait);
+    if (portrait) {
         portrait->setScalable(false);
         portrait->setAnchorPoint(Vec2(0, 0));
         portrait->setPosition(kPortraitAt);

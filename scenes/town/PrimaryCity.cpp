@@ -124,7 +124,7 @@ constexpr LayoutRow kWidgetRows[] = {
 enum TaskButtonRow { kExclamationRow, kDailyBadgeRow };
 constexpr LayoutRow kTaskButtonRows[] = {
     LayoutRow::picture(res::ui2_task_exclamation_png, {-24, -20}).from(1, 1).anchor(0.5f, 0).z(2).hidden(),
-    LayoutRow::picture(res::ui2_mail_mailNewCount_png, {-10, 80}).from(1, 0).z(3).hidden(),
+    LayoutRow::picture(res::ui2_mail_mailNewCount_png, {-14, 80}).from(1, 0).z(3).hidden(),
 };
 
 struct Observation {
@@ -272,7 +272,7 @@ void PrimaryCity::buildPanorama() {
         view->setDirection(ScrollDirection::Horizontal);
         view->setBounceable(true);
         view->setMaxOverscroll(kOverscroll);
-        view->setClippingToBounds(false);
+        view->setClippingToBounds(true);
         view->setPosition(0, 0);
         views[i] = view;
     }
@@ -361,6 +361,7 @@ void PrimaryCity::buildBars() {
     }
     chatStrip_->setAnchorPoint(Vec2(0, 0));
     chatStrip_->setPosition(0, -kChatStripHeight);
+    chatStrip_->setVisible(false);
     addChild(chatStrip_, 6);
 }
 

@@ -85,9 +85,16 @@ void PrimaryCity::slideChat(float fromY, float byY) {
 
 void PrimaryCity::toggleChatStrip() {
     const float y = chatStrip_->getPositionY();
-    const float by = std::fabs(y) < 1e-6f ? -chatStrip_->getContentSize().height : -y;
+    const bool up = std::fabs(y) < 1e-6f;
+    const float by = up ? -chatStrip_->getContentSize().height : -y;
     chatStrip_->stopAllActions();
-    chatStrip_->runAction(MoveBy::create(kChatSlideSeconds, Vec2(0, by)));
+    chatStrip_->setVisible(true);
+    // Below the window it is put away.
+    if (up) {
+        chatStrip_->runAction(Sequence::create(MoveBy::create(kChatSlideSeconds, Vec2(0, by)), Hide::create()));
+    } else {
+        chatStrip_->runAction(MoveBy::create(kChatSlideSeconds, Vec2(0, by)));
+    }
 }
 
 void PrimaryCity::onMenuOpen(const Payload&) {

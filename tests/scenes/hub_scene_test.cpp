@@ -191,8 +191,8 @@ TEST_F(HubScene, TheStripsMoveTogetherWhenTheTownIsDragged) {
     const float backSpan = hub->backStrip()->getContainer()->getContentSize().width - W;
     ASSERT_GT(span, 0) << "the town is wider than the window";
 
-    // A drag from the sky, where no building is.
-    engine::test::dragBetween(Vec2(W - 40, 940), Vec2(W - 340, 940), 6);
+    // A drag across the sky between the buildings, below the icons and above the notice.
+    engine::test::dragBetween(Vec2(700, 790), Vec2(400, 790), 6);
     const float x = town->getContentOffset().x;
     EXPECT_LT(x, 0);
     EXPECT_NEAR(hub->frontStrip()->getContentOffset().x, x / span * frontSpan, 0.5f);

@@ -87,11 +87,10 @@ TEST_F(StandIns, EachNamesItselfAndClosesEveryWay) {
             EXPECT_STREQ(w->typeName(), f.name);
             scene_->addChild(w, 10000);
             settle();
-            auto* title = dynamic_cast<engine::Label*>(w->frame()->getChildByTag(StandInWindow::kTitleTag));
-            ASSERT_NE(title, nullptr);
-            EXPECT_EQ(title->getString(), f.name);
+            ASSERT_NE(w->nameLabel(), nullptr);
+            EXPECT_EQ(w->nameLabel()->getString(), f.name);
             // A touch inside the frame keeps it, and reaches nothing below.
-            engine::test::tap(w->frame());
+            engine::test::tap(w->panel());
             settle();
             ASSERT_EQ(w->getParent(), scene_);
             switch (how) {

@@ -550,6 +550,11 @@ void draw(Canvas& c, const Drawing& s) {
         }
         break;
     }
+    case Look::Halo: {   // never opaque: it lights what it stands behind without hiding it
+        const float r = minSide(c) / 2 - 1, cx = W / 2, cy = H / 2, grow = 0.8f + 0.02f * float(s.variant % 10);
+        c.ellipse(cx, cy, W / 2 * grow, H / 2 * grow, radial(Colour(1, 0.95f, 0.6f, 0.05f), Colour(1, 0.85f, 0.3f, 0.45f), cx, cy, r));
+        break;
+    }
     case Look::Item:
         item(c, c.box().inset(minSide(c) * 0.08f), seed);
         break;
