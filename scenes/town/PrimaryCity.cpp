@@ -80,7 +80,7 @@ struct StripSpec {
     const res::Path* sheet;
     std::vector<const res::Path*> frames;
     float startX;
-    float overlap;   // units each later frame is pulled back onto the one before
+    float overlap;   // units each later frame is pulled back onto the one before (no seam shows)
 };
 
 struct BuildingSpec {
@@ -244,9 +244,9 @@ void PrimaryCity::buildPanorama() {
     const Size win = Director::instance().getWinSize();
     const StripSpec strips[] = {
         {&res::ui2_PrimaryCity_cityForeGround0_png,
-         {&res::frame_qianL_png, &res::frame_qianM_png, &res::frame_qianR_png}, -200, 0},
+         {&res::frame_qianL_png, &res::frame_qianM_png, &res::frame_qianR_png}, -200, 1},
         {&res::ui2_PrimaryCity_primaryCityBuilds0_png, {&res::frame_cityL_png, &res::frame_cityR_png}, 0, 1},
-        {&res::ui2_PrimaryCity_citybackGround0_png, {&res::frame_houL_png, &res::frame_houR_png}, -100, 0},
+        {&res::ui2_PrimaryCity_citybackGround0_png, {&res::frame_houL_png, &res::frame_houR_png}, -100, 1},
     };
     ScrollView* views[3] = {};
     for (int i = 0; i < 3; ++i) {
