@@ -465,6 +465,9 @@ void LoadScene::ReplaceScene() {
 // ---------------------------------------------------------------- preloading
 
 void LoadScene::startLoad(float) {
+    // A list loaded again (the first-pet choice starts the hub's before the login) reports
+    // afresh: what the earlier load reported must not open the scene before this one is in.
+    target_ = progressBase_;
     TextureManager2* loader = TextureManager2::SharedTextureManager();
     switch (loader->GetScene()) {
     case JUMPSCENE_PRIMARYCITY: LoadPrimaryCityRes(); break;
