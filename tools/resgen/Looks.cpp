@@ -258,7 +258,10 @@ void scenery(Canvas& c, uint32_t seed, const std::string& name) {
     c.circle(sunX, sunY, H * 0.14f, radial(Colour(1, 1, 0.85f, 0.6f), Colour(1, 1, 0.85f, 0), sunX, sunY, H * 0.14f));
     c.circle(sunX, sunY, H * 0.06f, solid(Colour::rgb(255, 244, 190)));
     for (int i = 0; i < 4; ++i) {   // clouds
-        const float x = W * (0.1f + 0.27f * i + float((seed >> (i * 3)) % 10) / 100.0f), y = H * (0.12f + 0.08f * (i % 2));
+        // Whole inside the picture: a cloud cut at an edge shows where two pictures meet.
+        const float reach = H * 0.14f;
+        const float x = std::clamp(W * (0.1f + 0.27f * i + float((seed >> (i * 3)) % 10) / 100.0f), reach, W - reach);
+        const float y = H * (0.12f + 0.08f * (i % 2));
         for (int k = 0; k < 3; ++k) c.ellipse(x + (k - 1) * H * 0.06f, y - (k == 1) * H * 0.02f, H * 0.07f, H * 0.04f, solid(Colour(1, 1, 1, 0.85f)));
     }
     auto hills = [&](float base, float height, float waves, float phase, const Paint& p) {
