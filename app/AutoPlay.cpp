@@ -113,6 +113,7 @@ constexpr Step kSteps[] = {
 std::vector<PlayerStep> steps() {
     std::vector<PlayerStep> out;
     for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
+    for (PlayerStep& s : hubSteps()) out.push_back(std::move(s));
     return out;
 }
 

@@ -12,6 +12,8 @@ namespace autoplay {
 
 // What the player does, screen by screen, in the order it does it.
 std::vector<engine::test::PlayerStep> steps();
+// The tour of the town hub (app/AutoPlayHub.cpp), part of steps().
+std::vector<engine::test::PlayerStep> hubSteps();
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);
@@ -20,7 +22,7 @@ bool busy(engine::Scene* scene);
 // A screen whose intro waits for an animation is up once the intro is over.
 bool ready(engine::Scene* scene, engine::Node* window);
 
-// A player with the game's steps and windows that ends at the hub.
+// A player with the game's steps and windows that tours the hub and ends there.
 std::unique_ptr<engine::test::ScriptedPlayer> makePlayer(const std::string& shotDir);
 
 }  // namespace autoplay

@@ -256,6 +256,11 @@ std::map<int, tagItemData> UserLocalData::GetPetEquip(int petUid, std::map<int, 
     return rows;
 }
 
+void UserLocalData::GetPetEquip(int petUid, std::map<int, tagItemData>& out) const {
+    std::map<int, tagUserItem> items;
+    out = GetPetEquip(petUid, items);
+}
+
 void UserLocalData::addMapData(std::map<unsigned, int32_t>& map, unsigned key, int32_t n) {
     auto [it, inserted] = map.emplace(key, n);
     if (!inserted) it->second = saturateInt32(int64_t(it->second) + n);

@@ -77,12 +77,12 @@ struct PlayerRecordBlock {
     int32_t vipExperience = 0;
     int32_t catLevel = 0;
     int32_t catExperience = 0;
-    int32_t gold = 0;
-    int32_t diamond = 0;
+    uint32_t gold = 0;
+    uint32_t diamond = 0;
     int32_t repute = 0;
-    int32_t spareStat1 = 0;
+    int32_t reputeTitle = 0;  // index of the repute title the arena shows (0 counts as 1)
     int32_t vitality = 0;
-    int32_t honor = 0;
+    uint32_t honor = 0;
     int32_t mood = 0;
     int32_t rank = 0;
     int32_t melee = 0;
@@ -307,6 +307,8 @@ public:
     int GetNoPetEquipCount() const;
     int GetEquipCountByQuality(int quality) const;
     std::map<int, tagItemData> GetPetEquip(int petUid, std::map<int, tagUserItem>& items) const;
+    // Unique item id -> the item.csv row of every piece the pet wears.
+    void GetPetEquip(int petUid, std::map<int, tagItemData>& out) const;
     static void addMapData(std::map<unsigned, int32_t>& map, unsigned key, int32_t n);
     tagProtocolActiveSWResult getactiveSWData(int id) const;
 

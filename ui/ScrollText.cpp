@@ -95,7 +95,8 @@ void ScrollText::update(float) {
     if (passes_ < static_cast<uint8_t>(maxPasses_)) return;
     const auto& notices = userLocalData.vRollingNoticeRcvList;
     if (noticeIndex_ >= 0 && static_cast<size_t>(noticeIndex_) < notices.size()) {
-        NotificationCenter::instance().post(kFinishNotification, Payload::integer(notices[noticeIndex_].index));
+        // The hub finds the notice that ran by its id.
+        NotificationCenter::instance().post(kFinishNotification, Payload::integer(notices[noticeIndex_].noticeId));
         passes_ = 0;
     }
 }

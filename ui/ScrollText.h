@@ -1,6 +1,7 @@
 #pragma once
 // The rolling-notice marquee: one label runs right to left through a clipped strip and,
-// after the notice's number of passes, "NotificationRollingNoticeScrollFinish" is posted.
+// after the notice's number of passes, "NotificationRollingNoticeScrollFinish" is posted
+// with the notice's id.
 #include <cstdint>
 #include <vector>
 

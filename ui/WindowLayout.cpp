@@ -4,7 +4,9 @@
 
 #include "data/DataDispatcher.h"
 #include "engine/Label.h"
+#include "engine/SpriteFrameCache.h"
 #include "ui/KitParts.h"
+#include "ui/SpriteButton.h"
 #include "ui/StretchButton.h"
 
 using namespace engine;
@@ -13,7 +15,7 @@ namespace kit {
 
 namespace {
 
-Node* makeNode(const LayoutRow& row, StretchButtonDelgate* delegate) {
+Node* makeNode(const LayoutRow& row, StretchButtonDelgate* delegate, SpriteButtonDelegate* spriteDelegate) {
     switch (row.kind) {
     case LayoutRow::Kind::Picture: return picture(*row.file);
     case LayoutRow::Kind::NineSlice:
@@ -34,23 +36,39 @@ Node* makeNode(const LayoutRow& row, StretchButtonDelgate* delegate) {
         if (delegate) button->SetDelegate(delegate);
         return button;
     }
+    case LayoutRow::Kind::Frame:
+        if (SpriteFrameCache::instance().spriteFrameByName(*row.file)) {
+            if (Sprite* s = Sprite::createWithSpriteFrameName(*row.file)) return s;
+        }
+        return Sprite::create();
+    case LayoutRow::Kind::FrameButton:
+        if (SpriteFrameCache::instance().spriteFrameByName(*row.file)) {
+            if (SpriteButton* b = SpriteButton::createWithFrameName(*row.file, row.tagValue)) {
+                if (spriteDelegate) b->SetDelegate(spriteDelegate);
+                return b;
+            }
+        }
+        return Node::create();
     }
     return Node::create();
 }
 
 }  // namespace
 
-std::vector<Node*> buildLayout(Node* parent, const LayoutRow* rows, size_t count, StretchButtonDelgate* delegate) {
+std::vector<Node*> buildLayout(Node* parent, const LayoutRow* rows, size_t count, StretchButtonDelgate* delegate,
+                               SpriteButtonDelegate* spriteDelegate) {
     std::vector<Node*> nodes;
     if (!parent) return nodes;
     nodes.reserve(count);
     const Size box = parent->getContentSize();
     for (size_t i = 0; i < count; ++i) {
         const LayoutRow& row = rows[i];
-        Node* node = makeNode(row, delegate);
+        Node* node = makeNode(row, delegate, spriteDelegate);
         if (row.hasAnchor) node->setAnchorPoint(row.anchorPoint);
+        if (row.scaleValue != 1) node->setScale(row.scaleValue);
+        node->setVisible(row.visible);
         node->setPosition(row.at.x + row.fraction.x * box.width, row.at.y + row.fraction.y * box.height);
-        const bool isButton = row.kind == LayoutRow::Kind::Button;
+        const bool isButton = row.kind == LayoutRow::Kind::Button || row.kind == LayoutRow::Kind::FrameButton;
         parent->addChild(node, row.zOrder, isButton ? node->getTag() : row.tagValue);
         nodes.push_back(node);
     }

@@ -21,6 +21,9 @@
 // - Tag: the node's tag; for a button, the tag its delegate receives (the node keeps none).
 // - Button: a StretchButton on its background picture (pressed alike); caption(picture, rise)
 //   centres a caption picture on it. Label: in the kit's kFont1 unless font(name) says else.
+// - Frame and frameButton: a picture or a SpriteButton from a frame of a loaded sheet; a frame
+//   button reports to the SpriteButtonDelegate given to buildLayout.
+// - scale(s) and hidden() set the node's scale and hide it (a badge waiting for its number).
 // - Pictures come from the resource catalogue (util/ResourcePaths.h).
 // - A missing picture or font gives an empty node of the row's place, never a null.
 #include <cstddef>
@@ -34,7 +37,7 @@
 namespace kit {
 
 struct LayoutRow {
-    enum class Kind { Picture, NineSlice, Label, Button };
+    enum class Kind { Picture, NineSlice, Label, Button, Frame, FrameButton };
 
     Kind kind = Kind::Picture;
     const res::Path* file = nullptr;      // picture, nine-slice or button background
@@ -51,6 +54,8 @@ struct LayoutRow {
     float captionRise = 0;                       // raised by this much
     int tagValue = engine::kInvalidTag;
     int zOrder = 0;
+    float scaleValue = 1;
+    bool visible = true;
 
     static constexpr LayoutRow picture(const res::Path& picture, engine::Vec2 at) {
         LayoutRow r;
@@ -85,6 +90,18 @@ struct LayoutRow {
         return r;
     }
 
+    static constexpr LayoutRow frame(const res::Path& frameName, engine::Vec2 at) {
+        LayoutRow r = LayoutRow::picture(frameName, at);
+        r.kind = Kind::Frame;
+        return r;
+    }
+    static constexpr LayoutRow frameButton(const res::Path& frameName, engine::Vec2 at, int tag) {
+        LayoutRow r = LayoutRow::picture(frameName, at);
+        r.kind = Kind::FrameButton;
+        r.tagValue = tag;
+        return r;
+    }
+
     constexpr LayoutRow from(float fx, float fy) const {
         LayoutRow r = *this;
         r.fraction = engine::Vec2(fx, fy);
@@ -111,6 +128,16 @@ struct LayoutRow {
         r.fontName = name;
         return r;
     }
+    constexpr LayoutRow scale(float s) const {
+        LayoutRow r = *this;
+        r.scaleValue = s;
+        return r;
+    }
+    constexpr LayoutRow hidden() const {
+        LayoutRow r = *this;
+        r.visible = false;
+        return r;
+    }
     constexpr LayoutRow caption(const res::Path& picture, float rise = 0) const {
         LayoutRow r = *this;
         r.captionPicture = &picture;
@@ -119,15 +146,17 @@ struct LayoutRow {
     }
 };
 
-// Adds every row to parent in order; buttons report to delegate (when given). Returns the
-// nodes, one per row.
+// Adds every row to parent in order; buttons report to delegate and frame buttons to
+// spriteDelegate (when given). Returns the nodes, one per row.
 std::vector<engine::Node*> buildLayout(engine::Node* parent, const LayoutRow* rows, size_t count,
-                                       StretchButtonDelgate* delegate = nullptr);
+                                       StretchButtonDelgate* delegate = nullptr,
+                                       SpriteButtonDelegate* spriteDelegate = nullptr);
 
 template <size_t N>
 std::vector<engine::Node*> buildLayout(engine::Node* parent, const LayoutRow (&rows)[N],
-                                       StretchButtonDelgate* delegate = nullptr) {
-    return buildLayout(parent, rows, N, delegate);
+                                       StretchButtonDelgate* delegate = nullptr,
+                                       SpriteButtonDelegate* spriteDelegate = nullptr) {
+    return buildLayout(parent, rows, N, delegate, spriteDelegate);
 }
 
 }  // namespace kit

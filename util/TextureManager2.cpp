@@ -78,6 +78,7 @@ void TextureManager2::postProgress() {
 }
 
 void TextureManager2::addLoadList(const std::string& uiKey, const std::string& loadKey, const LoadList& list) {
+    ++chain_;
     total_ = list.getCount();
     done_ = 0;
     registerList(uiKey, loadKey, list);
@@ -92,13 +93,13 @@ void TextureManager2::addLoadList(const std::string& uiKey, const std::string& l
 
 void TextureManager2::addImageList(const LoadList& list) {
     currentImage_ = list.getImageMap().begin()->first;
-    addImage(currentImage_);
+    addImage(currentImage_, chain_);
 }
 
-void TextureManager2::addImage(const std::string& path) {
+void TextureManager2::addImage(const std::string& path, unsigned chain) {
     // Counted before the request: a cached picture calls back from inside it.
     countInto(images_, path, UPDATEFILETYPE2{path, "", "", 1});
-    engine::TextureCache::instance().addImageAsync(path, [this, path](engine::Texture2D* texture) {
+    engine::TextureCache::instance().addImageAsync(path, [this, path, chain](engine::Texture2D* texture) {
         if (!texture) {
             engine::log("TextureManager2: cannot read picture %s; skipped", path.c_str());
             auto it = images_.find(path);
@@ -107,7 +108,10 @@ void TextureManager2::addImage(const std::string& path) {
             // Its key was released while the picture was loading: do not keep it cached.
             removeTexture(path);
         }
-        LoadingCallBack(texture);
+        // A list loaded again while this one ran (the hub's, from the first-pet choice and then
+        // from the loading scene) has its own chain; two chains on one cursor would report the
+        // list complete before its sheets and armatures are in.
+        if (chain == chain_) LoadingCallBack(texture);
     });
 }
 
@@ -122,7 +126,7 @@ void TextureManager2::LoadingCallBack(engine::Texture2D*) {
         ++it;
         if (it != images.end()) {
             currentImage_ = it->first;
-            addImage(currentImage_);
+            addImage(currentImage_, chain_);
             return;
         }
     }

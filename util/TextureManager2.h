@@ -66,7 +66,7 @@ private:
 
     void registerList(const std::string& uiKey, const std::string& loadKey, const LoadList& list);
     void addImageList(const LoadList& list);
-    void addImage(const std::string& path);
+    void addImage(const std::string& path, unsigned chain);
     void addImageSyn(const std::string& path);
     void addFrame(const UPDATEFILETYPE2& entry);
     void addBone(const UPDATEFILETYPE2& entry);
@@ -80,6 +80,7 @@ private:
 
     std::string currentLoadKey_;
     std::string currentImage_;
+    unsigned chain_ = 0;   // the running load's number: a picture of an earlier load does not move it on
     int total_ = 0;
     int done_ = 0;
     int pendingBones_ = 0;

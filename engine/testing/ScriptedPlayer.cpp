@@ -180,10 +180,20 @@ void ScriptedPlayer::meet(Scene* scene, Node* window) {
         say(report.text());
         failures_.push_back(std::move(report));
     }
-    if (scene_ == options_.goal && window_.empty()) {
+    // The goal ends the run once nothing is left to tap there.
+    if (scene_ == options_.goal && window_.empty() && !stepReady(scene, window)) {
         if (failures_.empty()) finish(0, "reached " + options_.goal + " after " + std::to_string(taken_.size()) + " taps");
         else finish(2, "reached " + options_.goal + ", but " + std::to_string(failures_.size()) + " screens could not be read");
     }
+}
+
+bool ScriptedPlayer::stepReady(Scene* scene, Node* window) const {
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        const PlayerStep& step = steps_[i];
+        if (!done_[i] && step.scene == scene_ && step.window == window_ && step.target && step.target(scene, window))
+            return true;
+    }
+    return false;
 }
 
 bool ScriptedPlayer::tapNext(Scene* scene, Node* window) {
@@ -202,6 +212,10 @@ bool ScriptedPlayer::tapNext(Scene* scene, Node* window) {
         done_[i] = true;
         taken_.push_back(step.what);
         say("tap: " + step.what);
+        // What takes a touch at the probe point is read again just before a tap on the bare
+        // screen: finding the target may have moved the screen (a town dragged to a building).
+        if (window_.empty() && probe_.valid && probedScene_ == scene_)
+            probe_.taker = const_cast<Node*>(probeTouch(probe_.point));
         tap(target);
         return true;
     }

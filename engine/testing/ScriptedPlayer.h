@@ -3,7 +3,8 @@
 // screen (a scene, with the window on show over it) it waits until the screen settles, saves a
 // screenshot and checks that it can be read, then taps what its steps say through the real touch
 // dispatcher. A screen that goes before it settles is kept as it was on its second frame. It
-// ends when the goal scene is reached, or names the screen it is stuck on.
+// ends when the goal scene is reached with none of its steps left to take there (a step whose
+// target never shows is passed by), or names the screen it is stuck on.
 // The steps come from the game; finding, tapping, waiting and shooting are done here.
 #include <functional>
 #include <string>
@@ -74,6 +75,7 @@ private:
     void leave();                              // the screen goes
     std::string shotPath() const;
     bool tapNext(Scene* scene, Node* window);
+    bool stepReady(Scene* scene, Node* window) const;   // a step of this screen can be taken now
     void finish(int code, const std::string& outcome);
     void say(const std::string& line) const;
     double seconds() const;

@@ -307,10 +307,10 @@ void registerArenaSummonRankMessages(NetDispatcher& net) {
 
 // ---------------------------------------------------------------- requests
 
-int NetDispatcher::ArenaBattle(int userId) {
+int NetDispatcher::ArenaBattle(int opponentRank) {
     NotifyCanNotTouch(1);
     WireWriter out = beginRequest(kArenaBattle, 12);
-    out.i32(2, userId);
+    out.i32(2, opponentRank);
     return sendRequest(out);
 }
 

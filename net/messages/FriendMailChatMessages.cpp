@@ -388,11 +388,14 @@ int NetDispatcher::RemoveFriend(int userId) {
     return sent;
 }
 
-// The cache file keeps the player until the next list or friend push rewrites it.
+// A player asked to be a friend leaves the recommendations, on the device as well: the cache
+// read back at the next login must not offer the same player again.
 int NetDispatcher::RequestFriend(int userId) {
     if (!sendId(*this, kRequestFriend, userId)) return 0;
-    if (userLocalData.mapFriendRecommend.erase(static_cast<unsigned>(userId)))
+    if (userLocalData.mapFriendRecommend.erase(static_cast<unsigned>(userId))) {
+        saveRecommendCache();
         post(FriendMailChatNotification::kProtocolGetFriendsRecommendResult);
+    }
     return 1;
 }
 

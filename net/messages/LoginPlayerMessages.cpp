@@ -56,7 +56,7 @@ const PlayerField kFields[] = {
     field<&P::gold>(136, LoginPlayerNotification::kGoldChanged, Rule::Gold),
     field<&P::diamond>(140, LoginPlayerNotification::kDiamondChanged, Rule::Diamond),
     field<&P::repute>(144, LoginPlayerNotification::kReputeChanged),
-    field<&P::spareStat1>(148),
+    field<&P::reputeTitle>(148),
     field<&P::vitality>(152, DataNotification::kVitalityChanged),
     field<&P::honor>(156, LoginPlayerNotification::kHonorChanged),
     field<&P::mood>(160, LoginPlayerNotification::kMoodChanged),

@@ -95,31 +95,6 @@ const char* const kChainErrors[] = {
     BattleChapterNotification::kProtocolGetChaptersError,
 };
 
-// The hub's pictures, sheets and building armatures.
-const res::Path* const kHubPictures[] = {
-    &res::ui2_PrimaryCity_bulidTitleBg_png, &res::ui2_PrimaryCity_mailIcon_png,
-    &res::ui2_general_iconDiamond_png,      &res::ui2_general_iconGold_png,
-    &res::ui2_general_btnClose_png,         &res::ui2_general_btnGExecute_png,
-    &res::ui2_general_btnGExecute2_png,     &res::ui2_general_btnGExecute3_png,
-    &res::ui2_general_btnGExecuteGrey_png,  &res::ui2_general_btnGExecuteGrey2_png,
-    &res::ui2_general_btnGrey_png,          &res::ui2_general_btnMax_png,
-    &res::ui2_general_btnPointRight_png,    &res::ui2_general_GInputChrFrame_png,
-};
-struct Sheet {
-    const res::Path* picture;
-    const res::Path* frames;
-};
-const Sheet kHubSheets[] = {
-    {&res::ui2_PrimaryCity_primaryCityTitle0_png, &res::ui2_PrimaryCity_primaryCityTitle0_plist},
-    {&res::ui2_PrimaryCity_mainCity0_png, &res::ui2_PrimaryCity_mainCity0_plist},
-    {&res::ui2_PrimaryCity_primaryCityBuilds0_png, &res::ui2_PrimaryCity_primaryCityBuilds0_plist},
-    {&res::ui2_PrimaryCity_citybackGround0_png, &res::ui2_PrimaryCity_citybackGround0_plist},
-    {&res::ui2_PrimaryCity_cityForeGround0_png, &res::ui2_PrimaryCity_cityForeGround0_plist},
-};
-// Sheets at the top of the resource folder that the hub's bars and icons draw from.
-const char* const kHubRootSheets[] = {"general0", "effect0", "itemIcon10", "petIcon10"};
-const char* const kHubBuildings[] = {"summon", "way", "hospital", "mail", "shop", "pk", "board", "tower", "smith"};
-
 std::string text(int id) { return dataDispatcher.GetStringData(id); }
 
 }  // namespace
@@ -490,6 +465,9 @@ void LoadScene::ReplaceScene() {
 // ---------------------------------------------------------------- preloading
 
 void LoadScene::startLoad(float) {
+    // A list loaded again (the first-pet choice starts the hub's before the login) reports
+    // afresh: what the earlier load reported must not open the scene before this one is in.
+    target_ = progressBase_;
     TextureManager2* loader = TextureManager2::SharedTextureManager();
     switch (loader->GetScene()) {
     case JUMPSCENE_PRIMARYCITY: LoadPrimaryCityRes(); break;
@@ -504,13 +482,7 @@ void LoadScene::LoadPrimaryCityRes() {
     TextureManager2* loader = TextureManager2::SharedTextureManager();
     loader->removeUiByKey(loader->getFromScene());
     LoadList list;
-    for (const res::Path* p : kHubPictures) list.AddImage(p->str());
-    for (const Sheet& s : kHubSheets) list.AddFrameImage(s.picture->str(), s.frames->str());
-    for (const char* name : kHubRootSheets) list.AddFrameImage(std::string(name) + ".png", std::string(name) + ".plist");
-    for (const char* name : kHubBuildings) {
-        const std::string base = std::string("ui2/PrimaryCity/") + name;
-        list.AddBoneImage(base + "0.png", base + "0.plist", base + ".ExportJson");
-    }
+    PrimaryCity::addResources(list);
     loader->SetScene(JUMPSCENE_PRIMARYCITY);
     loader->addLoadList(kPrimaryCityKey, kPrimaryCityKey, list);
 }

@@ -63,4 +63,9 @@ TEST_F(UserStateTest, EquipmentListsAndCounts) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.begin()->first, 4);
     EXPECT_EQ(worn.at(4).petUid, 9);
+    // The screens' form fills only the rows, replacing what the map held.
+    std::map<int, tagItemData> onlyRows{{77, tagItemData()}};
+    user.GetPetEquip(9, onlyRows);
+    ASSERT_EQ(onlyRows.size(), 1u);
+    EXPECT_EQ(onlyRows.begin()->first, 4);
 }

@@ -53,7 +53,17 @@ struct NoticeWindow : Layer {
     bool touchBegan(Touch*) override { return true; }
 };
 
-struct GoalLayer : Layer {};
+// The goal, with a button of its own that a tour may press before the run ends.
+struct GoalLayer : Layer {
+    MenuItemSprite* wave = nullptr;
+    int waves = 0;
+    bool init() override {
+        Layer::init();
+        wave = button(Vec2(W / 2, 100), [this] { ++waves; });
+        addChild(Menu::create({wave}));
+        return true;
+    }
+};
 
 struct TitleLayer : Layer {
     MenuItemSprite* open = nullptr;
@@ -82,8 +92,9 @@ struct Outcome {
     std::vector<std::string> taken, problems;
 };
 
-// Steps: open the window, close it (unless `leaveOpen`), go to the goal.
-Outcome play(bool badWindow, bool leaveOpen) {
+// Steps: open the window, close it (unless `leaveOpen`), go to the goal; with `tour`, wave
+// there (and a step whose target never shows is passed by).
+Outcome play(bool badWindow, bool leaveOpen, bool tour = false) {
     test::Harness harness{Size(W, H), Size(W, H)};
     Scene* scene = Scene::create();
     TitleLayer* title = TitleLayer::make(badWindow);
@@ -104,6 +115,13 @@ Outcome play(bool badWindow, bool leaveOpen) {
          [leaveOpen](Scene*, Node* w) -> Node* { return leaveOpen ? nullptr : static_cast<NoticeWindow*>(w)->close; }},
         {"TitleLayer", "", "go on", [title](Scene*, Node*) -> Node* { return title->go; }},
     };
+    if (tour) {
+        steps.push_back({"GoalLayer", "", "wave", [](Scene* s, Node*) -> Node* {
+                             GoalLayer* g = test::findByType<GoalLayer>(s);
+                             return g ? g->wave : nullptr;
+                         }});
+        steps.push_back({"GoalLayer", "", "press what is not there", [](Scene*, Node*) -> Node* { return nullptr; }});
+    }
     test::ScriptedPlayer player(o, steps);
     for (int frame = 0; frame < 60 * 60 && !player.finished(); ++frame) {
         harness.stepFrames(1);
@@ -126,6 +144,13 @@ TEST(ScriptedPlayer, GoesThroughTheWindowToTheGoal) {
     EXPECT_EQ(r.taken, (std::vector<std::string>{"open the notice", "close the notice", "go on"}));
     EXPECT_NE(r.outcome.find("reached GoalLayer"), std::string::npos) << r.outcome;
     EXPECT_TRUE(r.problems.empty());
+}
+
+TEST(ScriptedPlayer, TakesTheGoalsOwnStepsBeforeItEnds) {
+    const Outcome r = play(false, false, true);
+    EXPECT_EQ(r.code, 0) << r.outcome;
+    EXPECT_EQ(r.taken, (std::vector<std::string>{"open the notice", "close the notice", "go on", "wave"}));
+    EXPECT_NE(r.outcome.find("reached GoalLayer after 4 taps"), std::string::npos) << r.outcome;
 }
 
 TEST(ScriptedPlayer, NamesTheSceneAndWindowItIsStuckOn) {

@@ -69,7 +69,9 @@ TEST_F(FriendRequests, SessionThroughTheScenario) {
     EXPECT_EQ(userLocalData.mapFriendRecommend.count(999), 0u) << "emptied before the request";
     EXPECT_EQ(userLocalData.mapFriendRecommend.size(), 2u);
 
-    // Asking a recommended player drops it from the list at once; the cache keeps it.
+    // Asking a recommended player drops it from the list at once, and from the cache with the
+    // cooldown unchanged.
+    const int64_t cooldown = userLocalData.recommendRefreshTime;
     rec.posts.clear();
     ASSERT_TRUE(call([&] { return net->RequestFriend(701); }));
     EXPECT_EQ(posted(), (Posts{{"NOTIFICATIONPROTOCOLGETFRIENDSRECOMMENDRESULT", 0}, {"NOTIFICATIONREQUESTFRIENDRESULT", 0}}));
@@ -77,7 +79,9 @@ TEST_F(FriendRequests, SessionThroughTheScenario) {
     std::map<unsigned, tagUserFriend> cached;
     int64_t cd = 0;
     ASSERT_TRUE(FileOp::readUserFriendRecommend(cached, cd, "Wanderer"));
-    EXPECT_EQ(cached.size(), 2u);
+    EXPECT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached.count(701), 0u);
+    EXPECT_EQ(cd, cooldown);
     EXPECT_GT(cd, 0);
 
     // Accepting a request: the status, the new friend, the request gone.

@@ -11,7 +11,7 @@ namespace {
 // Payload offsets of the player record used below.
 enum : size_t {
     kStatus = 2, kEmail = 4, kNick = 54, kPhoto = 104, kLevel = 108, kExp = 112, kVip = 120, kGold = 136,
-    kDiamond = 140, kVitality = 152, kMood = 160, kMelee = 168, kPetCap = 172, kMaxVitality = 188,
+    kDiamond = 140, kReputeTitle = 148, kVitality = 152, kHonor = 156, kMood = 160, kMelee = 168, kPetCap = 172, kMaxVitality = 188,
     kSpend = 192, kGuide = 200, kFirstPay = 244, kVitalityTime = 264, kOpenTime = 272, kArenaTime = 280,
     kServerTime = 346, kHasRole = 364, kSpare = 376,
 };
@@ -159,6 +159,13 @@ TEST_F(LoginMessages, PlayerPushAnnouncesEachChangedFieldInRecordOrder) {
          {{"NOTIFICATIONGOLDCHANGED", 0}}, [] {}, true},
         {"diamonds up", [](Msg& m) { m.i32(kDiamond, 45); },
          {{"NOTIFICATIONDIAMONDADDED", 5}, {"NOTIFICATIONDIAMONDCHANGED", 0}}, [] {}},
+        {"gold past the signed range stays a count", [](Msg& m) { m.i32(kGold, 3'000'000'000); },
+         {{"NOTIFICATIONGOLDADDED", 2'999'999'900}, {"NOTIFICATIONGOLDCHANGED", 0}},
+         [] { EXPECT_EQ(userLocalData.gold, 3'000'000'000u); }},
+        {"honour past the signed range", [](Msg& m) { m.i32(kHonor, 2'500'000'000); },
+         {{"NOTIFICATIONHONORCHANGED", 0}}, [] { EXPECT_EQ(userLocalData.honor, 2'500'000'000u); }},
+        {"the repute title is kept for the arena, silently", [](Msg& m) { m.i32(kReputeTitle, 4); }, {},
+         [] { EXPECT_EQ(userLocalData.reputeTitle, 4); }},
         {"portrait only", [](Msg& m) { m.i32(kPhoto, 4); }, {{"NOTIFICATIONUSERNAMECHANGED", 0}},
          [] { EXPECT_EQ(userLocalData.photo, 4); }},
         {"level up", [](Msg& m) { m.i32(kLevel, 19); }, {{"NOTIFICATIONLEVELCHANGED", 0}},

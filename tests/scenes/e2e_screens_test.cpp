@@ -12,6 +12,7 @@
 #include "engine/Screenshot.h"
 #include "engine/Sprite.h"
 #include "engine/testing/Legibility.h"
+#include "ui/SpriteButton.h"
 
 using namespace e2e;
 
@@ -239,6 +240,33 @@ TEST_P(Screens, NewPlayerScreensAsDrawn) {
         capture(step.name);
         legible(step.name);
     }
+}
+
+TEST_P(Screens, HubAsDrawn) {
+    startServers("default.json");
+    LoginScene* title = toTitle();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(chooseServer(title));
+    ASSERT_TRUE(hubReached()) << engine::test::dumpTree(running());
+    steady(1.0);
+    PrimaryCity* hub = find<PrimaryCity>();
+    ASSERT_NE(hub, nullptr);
+    engine::Image shot = capture("hub");
+    ASSERT_EQ(shot.width, GetParam().width);
+    // The buttons on the right stand inside the window and show their pictures.
+    for (engine::Node* button : {static_cast<engine::Node*>(hub->taskButton()), static_cast<engine::Node*>(hub->rechargeButton())}) {
+        ASSERT_NE(button, nullptr);
+        const engine::Vec2 corner = button->convertToWorldSpace(engine::Vec2(6, 6));
+        EXPECT_GT(corner.x, 0);
+        EXPECT_LT(corner.x, GetParam().width);
+        const engine::Color4B pixel = pixelOf(shot, int(corner.x), int(corner.y));
+        EXPECT_GT(int(pixel.r) + pixel.g + pixel.b, 0) << "a picture, not the empty background";
+    }
+    // A window opened from the hub, drawn over it.
+    ASSERT_TRUE(engine::test::tap(hub->rechargeButton()));
+    steady(0.5);
+    capture("hub-recharge");
+    EXPECT_NE(engine::test::findByTypeName(hub, "RechargeLayer"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screens, ::testing::Values(Shape{1706, 960}, Shape{1280, 960}),

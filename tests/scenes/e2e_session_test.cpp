@@ -6,10 +6,13 @@ using namespace e2e;
 
 namespace {
 
-// The login-time chain of a returning player of the default scenario, in order.
+// The login-time chain of a returning player of the default scenario, in order, then the
+// hub's request for the double-vitality activity as it is built.
+constexpr int kHubArrivalRequest = 21204;
 std::vector<int> returningChain() {
     return {20101, 20120, 20140, 20180, 20200, 20248, 20300, 20920, 20301, 20340, 20500, 20540,
-            20580, 20240, 20800, 20900, 20512, 20960, 20970, 20930, 20940, 20950, 20208, 20700};
+            20580, 20240, 20800, 20900, 20512, 20960, 20970, 20930, 20940, 20950, 20208, 20700,
+            kHubArrivalRequest};
 }
 
 bool logHas(const HttpServerProcess& http, const std::string& text) {
@@ -39,6 +42,7 @@ TEST_F(Session, ReturningPlayerFromLaunchToTheHub) {
     EXPECT_EQ(host_->callsOf("Zelk_login")[0].args[0].asString(), std::string(kPlatformId) + "862");
     ASSERT_TRUE(stepUntil([&] { return find<LoadScene>() != nullptr; }));
     ASSERT_TRUE(hubReached()) << engine::test::dumpTree(running());
+    ASSERT_TRUE(stepUntil([&] { return !requestTypes(*game_).empty() && requestTypes(*game_).back() == kHubArrivalRequest; }, 5));
 
     std::vector<int> expected = {21103};
     for (int t : returningChain()) expected.push_back(t);
@@ -73,6 +77,7 @@ TEST_F(Session, NewPlayerChoosesPortraitNameAndFirstPetThenReachesTheHub) {
     ASSERT_TRUE(engine::test::tap(pet->ball(SelectPet::kMiddle)));
     ASSERT_TRUE(engine::test::tap(pet->confirmButton()));
     ASSERT_TRUE(hubReached()) << engine::test::dumpTree(running());
+    ASSERT_TRUE(stepUntil([&] { return !requestTypes(*game_).empty() && requestTypes(*game_).back() == kHubArrivalRequest; }, 5));
 
     // The title's channel check, the login without a character, the choices, then a login
     // with the new character and its chain.

@@ -23,8 +23,9 @@ TEST_F(LoadSceneChain, ReturningPlayerRunsTheWholeChainThenOpensTheHub) {
     ASSERT_TRUE(server->started());
     harness_.run(LoadScene::scene(0, false));
     ASSERT_TRUE(stepUntil([&] { return hubRunning(); }, 30)) << engine::test::dumpTree(running());
+    ASSERT_TRUE(hubAsked(*server));
 
-    EXPECT_EQ(requestTypes(*server), returningChain());
+    EXPECT_EQ(requestTypes(*server), returningChainToTheHub());
     for (const auto& r : server->requests()) EXPECT_TRUE(r.sizeOk) << r.type;
     for (const auto& e : server->log()) EXPECT_NE(e.value("event", ""), "unscripted") << e.dump();
     // Authenticated with the login key as account and password.
@@ -68,10 +69,12 @@ TEST_F(LoadSceneChain, WithoutBigChaptersTheTablesFirstIsAskedOrNoneAtAll) {
             for (const auto& e : server->log()) all += e.dump().substr(0, 120) + "\n";
             return all;
         }();
+        ASSERT_TRUE(hubAsked(*server));
         const auto types = requestTypes(*server);
         EXPECT_EQ(countOf(types, 20208), c.challengeRequests);
         EXPECT_EQ(countOf(types, 20700), c.summonRequests);
-        EXPECT_EQ(types.back(), c.emptyTable ? 20950 : 20700);
+        ASSERT_GE(types.size(), 2u);
+        EXPECT_EQ(types[types.size() - 2], c.emptyTable ? 20950 : 20700);   // the chain's last, then the hub's
         if (!c.emptyTable) {
             for (const auto& r : server->requests()) {
                 if (r.type != 20208) continue;
@@ -182,11 +185,12 @@ TEST_F(LoadSceneChain, ALostLinkReconnectsWhenTheAccountFileIsComplete) {
     EXPECT_EQ(box(BaseLayer::kDisconnectBoxTag), nullptr);
     EXPECT_LE(scene->shownPercent(), 1);   // the bar starts again
     ASSERT_TRUE(stepUntil([&] { return hubRunning(); }, 30)) << engine::test::dumpTree(running());
+    ASSERT_TRUE(hubAsked(*server));
 
     const auto types = requestTypes(*server);
     ASSERT_GT(types.size(), before);
     const std::vector<int> again(types.begin() + static_cast<long>(before), types.end());
-    EXPECT_EQ(again, returningChain());
+    EXPECT_EQ(again, returningChainToTheHub());
     EXPECT_EQ(countOf(types, 20101), 2u);
 }
 

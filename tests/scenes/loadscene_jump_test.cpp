@@ -6,6 +6,8 @@
 #include "scenes/battle/LevelScene.h"
 #include "scenes/battle/WarScene.h"
 #include "scenes/town/PrimaryCity.h"
+#include "ui/ExtSprite.h"
+#include "ui/SpriteButton.h"
 
 using namespace loadtest;
 
@@ -103,4 +105,33 @@ TEST_F(LoadSceneJump, TheBarPassesItsTargetByOneAtMostAndWaitsUnderABox) {
     harness_.advance(0.5);
     EXPECT_GT(scene->shownPercent(), 6);
     EXPECT_FALSE(scene->nextSceneOpened());   // not logged in: nothing opens
+}
+
+TEST_F(LoadSceneJump, TheHubsListLoadedAgainAtTheLoginsEndOpensTheHubOnlyOnceItIsIn) {
+    // The first-pet choice starts the hub's list on a loading scene that logs in again; the
+    // login's end loads the list once more, after the bar has run full on the first load.
+    GameServerProcess::Options options;
+    options.scenarioPath = scenarioPath("default.json");
+    options.faults = {"silence"};
+    auto server = startServer(options);
+    ASSERT_TRUE(server->started());
+    loader()->SetScene(JUMPSCENE_PRIMARYCITY);
+    LoadScene* scene = LoadScene::Create(false, 0);
+    ASSERT_NE(scene, nullptr);
+    engine::Scene* next = engine::Scene::create();
+    next->addChild(scene);
+    scene->LoadPrimaryCityRes();
+    harness_.run(next);
+    ASSERT_TRUE(stepUntil([&] { return scene->shownPercent() >= 100; }));
+    EXPECT_FALSE(scene->nextSceneOpened());
+
+    scene->ReplaceScene();   // the chain has ended
+    EXPECT_LT(scene->targetPercent(), 100);
+    ASSERT_TRUE(stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }))
+        << engine::test::dumpTree(running());
+    PrimaryCity* hub = find<PrimaryCity>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_NE(hub->taskButton(), nullptr);
+    ASSERT_NE(hub->building(PrimaryCity::kShop), nullptr);
+    EXPECT_NE(hub->building(PrimaryCity::kShop)->getArmature(), nullptr);
 }

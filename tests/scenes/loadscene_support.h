@@ -60,6 +60,16 @@ inline std::vector<int> returningChain() {
             20580, 20240, 20800, 20900, 20512, 20960, 20970, 20930, 20940, 20950, 20208, 20700};
 }
 
+// The hub asks for the record of the double-vitality activity as it is built.
+constexpr int kHubArrivalRequest = 21204;
+
+// The chain, then the hub's own request.
+inline std::vector<int> returningChainToTheHub() {
+    std::vector<int> out = returningChain();
+    out.push_back(kHubArrivalRequest);
+    return out;
+}
+
 class LoadSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -180,6 +190,10 @@ protected:
         std::vector<int> out;
         for (const auto& r : server.requests()) out.push_back(r.type);
         return out;
+    }
+    // The hub's request is sent as it is built; the server logs it a moment later.
+    bool hubAsked(const GameServerProcess& server, size_t times = 1) {
+        return stepUntil([&] { return countOf(requestTypes(server), kHubArrivalRequest) >= times; }, 5);
     }
     static size_t countOf(const std::vector<int>& types, int type) {
         size_t n = 0;

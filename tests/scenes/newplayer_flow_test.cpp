@@ -96,7 +96,8 @@ TEST_F(NewPlayerFlow, PortraitNameAndFirstPetThenTheChain) {
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(le16(chosen[0].bytes, 8), 2);
     EXPECT_EQ(requestTypes(*fresh), (std::vector<int>{20101, 20105, 20107}));
-    EXPECT_EQ(requestTypes(*known), returningChain());
+    ASSERT_TRUE(hubAsked(*known));
+    EXPECT_EQ(requestTypes(*known), returningChainToTheHub());
     EXPECT_TRUE(LoadScene::isLogined);
 }
 

@@ -5,6 +5,8 @@
 #include "scenes/entry/SelectHeadProtrait.h"
 #include "scenes/entry/SelectPet.h"
 #include "scenes/town/PrimaryCity.h"
+#include "ui/ExtSprite.h"
+#include "ui/SpriteButton.h"
 
 using namespace loadtest;
 
@@ -32,8 +34,16 @@ TEST_F(LoadSceneTest, ANewPlayerIsKnownOnTheNextLoginOfTheSameServer) {
     ASSERT_TRUE(stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }, 30))
         << engine::test::dumpTree(running());
 
+    // The hub is built with its pictures, sheets and buildings loaded.
+    PrimaryCity* hub = find<PrimaryCity>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_NE(hub->taskButton(), nullptr);
+    ASSERT_NE(hub->building(PrimaryCity::kShop), nullptr);
+    EXPECT_NE(hub->building(PrimaryCity::kShop)->getArmature(), nullptr);
+
     std::vector<int> expected = {20101, 20105, 20107};
-    for (int type : returningChain()) expected.push_back(type);
+    for (int type : returningChainToTheHub()) expected.push_back(type);
+    ASSERT_TRUE(hubAsked(*server));
     EXPECT_EQ(requestTypes(*server), expected);
     // The second login carries what the player chose.
     EXPECT_EQ(userLocalData.nickname, "Hero");

@@ -129,9 +129,10 @@ TEST_F(Notices, NothingQueuedWhileSwitchedOffAndStaleLinesDropped) {
 
 class Marquee : public KitTest {
 protected:
-    void notice(int16_t maxPasses, int16_t index = 4) {
+    void notice(int16_t maxPasses, int16_t index = 4, int16_t id = 17) {
         tagRollingNoticeReceive n;
         n.index = index;
+        n.noticeId = id;
         n._mMaxScrollTime = maxPasses;
         n.context = "notice";
         userLocalData.vRollingNoticeRcvList.push_back(n);
@@ -155,9 +156,9 @@ TEST_F(Marquee, PassesAndTheFinishReport) {
     harness_.stepFrames(1);
     EXPECT_FLOAT_EQ(text->label()->getPositionX(), 200);
     EXPECT_EQ(text->passes(), 2);
-    harness_.stepFrames(802);   // the third pass reports, with the notice's index
+    harness_.stepFrames(802);   // the third pass reports, with the notice's id (not its place)
     ASSERT_EQ(rec.count(ScrollText::kFinishNotification), 1u);
-    EXPECT_EQ(rec.last(ScrollText::kFinishNotification)->integer, 4);
+    EXPECT_EQ(rec.last(ScrollText::kFinishNotification)->integer, 17);
     EXPECT_EQ(text->passes(), 0);
     harness_.stepFrames(802 * 3);   // and again every three runs
     EXPECT_EQ(rec.count(ScrollText::kFinishNotification), 2u);

@@ -5,6 +5,8 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "kit_fixture.h"
+#include "engine/SpriteFrameCache.h"
+#include "ui/SpriteButton.h"
 #include "ui/StretchButton.h"
 #include "ui/WindowLayout.h"
 #include "util/ResourcePaths.h"
@@ -95,6 +97,43 @@ TEST_F(WindowLayout, RowsGiveTheirNodesInOrder) {
     harness_.stepFrames(1);
     ASSERT_TRUE(engine::test::tap(close));
     EXPECT_EQ(taps.tags, std::vector<int>{kCloseTag});
+}
+
+TEST_F(WindowLayout, FramesOfALoadedSheetAndTheirButtons) {
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(res::ui2_PrimaryCity_mainCity0_plist);
+    struct Case {
+        LayoutRow row;
+        const char* type;
+        bool visible;
+        float scale;
+        bool pictured;   // shows the frame (else an empty stand-in node)
+    };
+    const Case cases[] = {
+        {LayoutRow::frame(res::frame_taskBtn_png, {100, 100}).scale(1.5f).hidden(), "Sprite", false, 1.5f, true},
+        {LayoutRow::frameButton(res::frame_btnChat_png, {300, 200}, 33), "SpriteButton", true, 1, true},
+        {LayoutRow::frame(res::ui2_character_chrOK_png, {5, 5}), "Sprite", true, 1, false},   // a file, no frame
+        {LayoutRow::frameButton(res::ui2_character_chrOK_png, {9, 9}, 4), "Node", true, 1, false},
+    };
+    Node* parent = frame();
+    struct SpriteTaps : SpriteButtonDelegate {
+        std::vector<int> tags;
+        void SpriteButtonTouchEnded(int tag, engine::Sprite*) override { tags.push_back(tag); }
+    } taps;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::vector<Node*> nodes = kit::buildLayout(parent, &c.row, 1, nullptr, &taps);
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_STREQ(nodes[0]->typeName(), c.type);
+        EXPECT_EQ(nodes[0]->isVisible(), c.visible);
+        EXPECT_FLOAT_EQ(nodes[0]->getScale(), c.scale);
+        EXPECT_EQ(nodes[0]->getContentSize().width > 0, c.pictured);
+    }
+    harness_.stepFrames(1);
+    std::vector<SpriteButton*> buttons;
+    engine::test::findAllByType(parent, buttons);
+    ASSERT_EQ(buttons.size(), 1u);
+    ASSERT_TRUE(engine::test::tap(buttons[0]));
+    EXPECT_EQ(taps.tags, std::vector<int>{33});
 }
 
 TEST_F(WindowLayout, NoParentBuildsNothing) {

@@ -173,6 +173,25 @@ TEST_F(Loader, RegisteringAKeyAgainReleasesTheEarlierList) {
     EXPECT_FALSE(cached(kPicB));
 }
 
+TEST_F(Loader, AListLoadedAgainBeforeItsPicturesArriveReportsOnceAndLoadsEverything) {
+    LoadList l = sheetList();
+    l.AddImage(kPicA);
+    l.AddImage(kPicB);
+    tm->addLoadList("ui", "k", l);
+    tm->addLoadList("ui", "k", l);   // at once: the first load's pictures are still on their way
+    pump();
+    // Three pictures and a sheet: only the second load's steps, and complete only at the end.
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}, {4, 4}}));
+    EXPECT_TRUE(hasFrame(kSheetFrame));
+    for (const char* p : {kPicA, kPicB, kSheetPng}) {
+        EXPECT_TRUE(cached(p)) << p;
+        EXPECT_EQ(tm->imageRefs(p), 1) << p;
+    }
+    tm->removeUiByKey("ui");
+    EXPECT_FALSE(hasFrame(kSheetFrame));
+    EXPECT_FALSE(cached(kPicA));
+}
+
 TEST_F(Loader, SynchronousLoadRestartsItsCounters) {
     tm->addLoadList("ui", "first", petList());
     pump();

@@ -41,8 +41,8 @@ REQUEST_SIZES = {
 PLAYER_FIELDS = [
     (54, "s50", "nickname"), (104, "i", "photo"), (108, "i", "level"), (112, "q", "experience"),
     (120, "i", "vip"), (124, "i", "vipExperience"), (128, "i", "catLevel"), (132, "i", "catExperience"),
-    (136, "i", "gold"), (140, "i", "diamond"), (144, "i", "repute"), (148, "i", "stored148"),
-    (152, "i", "vitality"), (156, "i", "honor"), (160, "i", "mood"), (164, "i", "rank"),
+    (136, "I", "gold"), (140, "I", "diamond"), (144, "i", "repute"), (148, "i", "reputeTitle"),
+    (152, "i", "vitality"), (156, "I", "honor"), (160, "i", "mood"), (164, "i", "rank"),
     (168, "i", "melee"), (172, "i", "petCapacity"), (176, "i", "bagCapacity"),
     (180, "i", "equipCapacity"), (184, "i", "stored184"), (188, "i", "maxVitality"),
     (192, "i", "spend"), (196, "i", "stored196"), (200, "i", "guideStep"),
@@ -282,8 +282,9 @@ class Server:
         msg_type = int(spec["type"])
         values = self.player_values() if spec.get("player") else {}
         values.update(spec.get("fields", {}))
-        if values.get("serverTime") == "now":
-            values["serverTime"] = int(time.time()) + int(spec.get("clockAhead", 0))
+        for name, value in values.items():
+            if value == "now":   # any time field: the server's clock when the frame is built
+                values[name] = int(time.time()) + int(spec.get("clockAhead", 0))
         if msg_type in COUNTED:
             head, size, record_fields = COUNTED[msg_type]
             records = list(spec.get("records", []))

@@ -258,7 +258,10 @@ void scenery(Canvas& c, uint32_t seed, const std::string& name) {
     c.circle(sunX, sunY, H * 0.14f, radial(Colour(1, 1, 0.85f, 0.6f), Colour(1, 1, 0.85f, 0), sunX, sunY, H * 0.14f));
     c.circle(sunX, sunY, H * 0.06f, solid(Colour::rgb(255, 244, 190)));
     for (int i = 0; i < 4; ++i) {   // clouds
-        const float x = W * (0.1f + 0.27f * i + float((seed >> (i * 3)) % 10) / 100.0f), y = H * (0.12f + 0.08f * (i % 2));
+        // Whole inside the picture: a cloud cut at an edge shows where two pictures meet.
+        const float reach = H * 0.14f;
+        const float x = std::clamp(W * (0.1f + 0.27f * i + float((seed >> (i * 3)) % 10) / 100.0f), reach, W - reach);
+        const float y = H * (0.12f + 0.08f * (i % 2));
         for (int k = 0; k < 3; ++k) c.ellipse(x + (k - 1) * H * 0.06f, y - (k == 1) * H * 0.02f, H * 0.07f, H * 0.04f, solid(Colour(1, 1, 1, 0.85f)));
     }
     auto hills = [&](float base, float height, float waves, float phase, const Paint& p) {
@@ -548,6 +551,11 @@ void draw(Canvas& c, const Drawing& s) {
             const float a = float(s.variant) * 0.45f + i * 1.5708f;
             c.star(cx + std::cos(a) * r * 0.9f, cy + std::sin(a) * r * 0.9f, r * 0.16f, r * 0.05f, 4, 0, solid(kCream));
         }
+        break;
+    }
+    case Look::Halo: {   // never opaque: it lights what it stands behind without hiding it
+        const float r = minSide(c) / 2 - 1, cx = W / 2, cy = H / 2, grow = 0.8f + 0.02f * float(s.variant % 10);
+        c.ellipse(cx, cy, W / 2 * grow, H / 2 * grow, radial(Colour(1, 0.95f, 0.6f, 0.05f), Colour(1, 0.85f, 0.3f, 0.45f), cx, cy, r));
         break;
     }
     case Look::Item:

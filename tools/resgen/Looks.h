@@ -63,6 +63,7 @@ enum class Look {
     Veil,         // a translucent dark panel a text is read on, the scene showing through
     PetStage,     // a pet standing in the top of its picture, at `focus` across it
     SelectRing,   // the turning ring around a chosen icon (variant: the frame)
+    Halo,         // a pulsing light around a button that calls for a tap, see-through everywhere
 };
 
 struct Drawing {

@@ -103,7 +103,19 @@ const ExtraFrames kExtraFrames[] = {
 #undef EXTRA_FRAMES
 };
 
+struct ExtraNamedFrame {
+    const char* plist;
+    const char* picture;
+    const char* frame;
+};
+const ExtraNamedFrame kExtraNamedFrames[] = {
+#define EXTRA_NAMED_FRAME(plist, picture, frame) {plist, picture, frame},
+#include "tools/resgen/Extra.inc"
+#undef EXTRA_NAMED_FRAME
+};
+
 const char* const kIconAtlases[] = {"itemIcon10", "petIcon10", "peopleIcon10"};
+const char* const kHubSheet = "ui2/PrimaryCity/mainCity0.plist";
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -248,8 +260,11 @@ void planCatalogue(Plan& plan) {
         if (endsWith(f, ".mp3") || endsWith(f, ".wav") || endsWith(f, ".ogg")) plan.sounds.insert(f);
         else if (isPictureName(f) && !sheetPictures.count(f)) plan.pictures.insert(f);
     }
-    // Frames looked up by name: the hub's sheet carries them (the hub and the map load it).
-    Sheet& hub = plan.sheet("ui2/PrimaryCity/mainCity0.plist", "ui2/PrimaryCity/mainCity0.png");
+    // Frames looked up by name: the hub's sheet carries them (the hub and the map load it),
+    // drawn as the pictures of those names are.
+    Sheet& hub = plan.sheet(kHubSheet, "ui2/PrimaryCity/mainCity0.png");
+    hub.kind = art::SheetKind::Named;
+    hub.frames.clear();
     for (const char* frame : kLiteralFrames) {
         const std::string name = frame;
         if (!endsWith(name, ".png")) continue;
@@ -288,6 +303,18 @@ void planExtras(Plan& plan) {
         Sheet& s = plan.sheet(f.plist, f.picture);
         s.kind = art::SheetKind::Numbered;
         for (int n = f.first; n <= f.last; ++n) s.frames.insert(f.prefix + std::to_string(n) + ".png");
+    }
+    // A sheet of frames named like pictures holds only those; a frame it claims leaves the
+    // hub's sheet of looked-up names.
+    std::set<std::string> named;
+    for (const auto& f : kExtraNamedFrames) {
+        Sheet& s = plan.sheet(f.plist, f.picture);
+        if (named.insert(f.plist).second) {
+            s.kind = art::SheetKind::Named;
+            s.frames.clear();
+        }
+        s.frames.insert(f.frame);
+        if (std::string(f.plist) != kHubSheet) plan.sheets[kHubSheet].frames.erase(f.frame);
     }
 }
 

@@ -1,0 +1,172 @@
+// The scripted player's tour of the town hub: every building, every button of the hub and of
+// its two bars, each window they open looked at and closed again. The way out to the chapter
+// map is left for the chapter map's own steps.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/AutoPlay.h"
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/testing/TestSupport.h"
+#include "scenes/town/MainCityDownBar.h"
+#include "scenes/town/MainCityTopBar.h"
+#include "scenes/town/PrimaryCity.h"
+#include "ui/BuyDialog.h"
+#include "ui/ExtSprite.h"
+#include "ui/SpriteButton.h"
+#include "ui/StandInWindow.h"
+#include "ui/StretchButton.h"
+
+using engine::Node;
+using engine::Scene;
+using engine::test::PlayerStep;
+
+namespace autoplay {
+
+namespace {
+
+PrimaryCity* hubOf(Scene* scene) { return engine::test::findByType<PrimaryCity>(scene); }
+
+// Shown all the way up and taking touches.
+Node* shown(Node* n) {
+    if (!n || !n->isRunning()) return nullptr;
+    for (const Node* p = n; p; p = p->getParent())
+        if (!p->isVisible()) return nullptr;
+    return n;
+}
+
+// A building, once the town is dragged (as little as it takes) so that it stands in the window.
+template <int Tag>
+Node* building(Scene* s, Node*) {
+    PrimaryCity* hub = hubOf(s);
+    ExtSprite* b = hub ? hub->building(Tag) : nullptr;
+    if (!b || !b->getArmature()) return nullptr;
+    engine::ScrollView* town = hub->middleStrip();
+    const float W = engine::Director::instance().getWinSize().width;
+    const float half = b->getArmature()->getContentSize().width / 2 + 40;   // and a margin
+    float x = town->getContentOffset().x;
+    const float at = x + b->getPositionX();
+    if (at - half < 0) x -= at - half;
+    else if (at + half > W) x -= at + half - W;
+    x = std::max(town->minContainerOffset().x, std::min(0.0f, x));
+    if (x != town->getContentOffset().x) town->setContentOffset(engine::Vec2(x, 0), false);
+    return b->getArmature();
+}
+
+template <int Tag>
+Node* icon(Scene* s, Node*) {
+    PrimaryCity* hub = hubOf(s);
+    if (!hub) return nullptr;
+    switch (Tag) {
+    case PrimaryCity::kTask: return shown(hub->taskButton());
+    case PrimaryCity::kChat: return shown(hub->chatButton());
+    case PrimaryCity::kRecharge: return shown(hub->rechargeButton());
+    default: return shown(hub->iconButton(Tag));
+    }
+}
+
+template <int Tag>
+Node* topBarButton(Scene* s, Node*) {
+    PrimaryCity* hub = hubOf(s);
+    return hub && hub->topBar() ? shown(hub->topBar()->button(Tag)) : nullptr;
+}
+
+// The ball, when the menu is closed (Open false) or open, and still.
+template <bool Open>
+Node* ball(Scene* s, Node*) {
+    PrimaryCity* hub = hubOf(s);
+    MainCityDownBar* bar = hub ? hub->downBar() : nullptr;
+    if (!bar || !bar->ballItem() || MainCityDownBar::ballIsOpen != Open || !bar->ballMenu()->isEnabled()) return nullptr;
+    return bar->ballItem();
+}
+
+template <int Tag>
+Node* menuIcon(Scene* s, Node*) {
+    PrimaryCity* hub = hubOf(s);
+    MainCityDownBar* bar = hub ? hub->downBar() : nullptr;
+    if (!bar || !MainCityDownBar::ballIsOpen || !bar->ballMenu()->isEnabled()) return nullptr;
+    return shown(bar->icon(Tag));
+}
+
+Node* closeStandIn(Scene*, Node* window) {
+    auto* w = dynamic_cast<StandInWindow*>(window);
+    return w && !w->isClosing() ? shown(w->closeButton()) : nullptr;
+}
+
+Node* cancelPurchase(Scene*, Node* window) {
+    std::vector<StretchButton*> buttons;
+    engine::test::findAllByType(window, buttons);
+    for (StretchButton* b : buttons)
+        if (b->getButtonTag() == BuyDialog::kCancelButton) return shown(b);
+    return nullptr;
+}
+
+struct Step {
+    const char* window;   // on the hub; empty: the hub itself
+    const char* what;
+    Node* (*target)(Scene*, Node*);
+};
+
+// Each opening step is followed by the closing of what it opened.
+constexpr Step kSteps[] = {
+    {"", "open the mail box", building<PrimaryCity::kMail>},
+    {"MailLayer", "close the mail box", closeStandIn},
+    {"", "open the shop", building<PrimaryCity::kShop>},
+    {"TMallLayer", "close the shop", closeStandIn},
+    {"", "open the arena", building<PrimaryCity::kArena>},
+    {"PKLayer", "close the arena", closeStandIn},
+    {"", "open the rankings", building<PrimaryCity::kBoard>},
+    {"RankLayer", "close the rankings", closeStandIn},
+    {"", "open the pet house", building<PrimaryCity::kHospital>},
+    {"PetHouseLayer", "close the pet house", closeStandIn},
+    {"", "open the smithy", building<PrimaryCity::kSmithy>},
+    {"StrengthenEquipmentLayer", "close the smithy", closeStandIn},
+    {"", "open the summoning", building<PrimaryCity::kSummon>},
+    {"PetCallLayer", "close the summoning", closeStandIn},
+    {"", "tap the tower", building<PrimaryCity::kTower>},
+    {"", "open the tasks", icon<PrimaryCity::kTask>},
+    {"TaskLayer", "close the tasks", closeStandIn},
+    {"", "open the chat", icon<PrimaryCity::kChat>},
+    {"ChatLayer", "close the chat", closeStandIn},
+    {"", "open the recharge from its button", icon<PrimaryCity::kRecharge>},
+    {"RechargeLayer", "close the recharge", closeStandIn},
+    {"", "open the activity centre", icon<PrimaryCity::kActivity>},
+    {"ExcellentActivity", "close the activity centre", closeStandIn},
+    {"", "open the funds", icon<PrimaryCity::kFund>},
+    {"NewServerFundLayer", "close the funds", closeStandIn},
+    {"", "open the daily rewards", icon<PrimaryCity::kDailyRewards>},
+    {"DailyRewardsLayer", "close the daily rewards", closeStandIn},
+    {"", "open the first-recharge reward", icon<PrimaryCity::kFirstRecharge>},
+    {"FirstRewardLayer", "close the first-recharge reward", closeStandIn},
+    {"", "open the online reward", icon<PrimaryCity::kOnlineReward>},
+    {"OnlineRewardsLayer", "close the online reward", closeStandIn},
+    {"", "open the player info", topBarButton<MainCityTopBar::kPortrait>},
+    {"PlayerInfo", "close the player info", closeStandIn},
+    {"", "open the recharge from the status bar", topBarButton<MainCityTopBar::kRecharge>},
+    {"RechargeLayer", "close that recharge", closeStandIn},
+    {"", "ask to buy vitality", topBarButton<MainCityTopBar::kBuyVitality>},
+    {"BuyDialog", "keep the diamonds", cancelPurchase},
+    {"", "open the ball menu", ball<false>},
+    {"", "open the pet detail", menuIcon<MainCityDownBar::kPetInfo>},
+    {"PetInfoLayer", "close the pet detail", closeStandIn},
+    {"", "open the knapsack", menuIcon<MainCityDownBar::kKnapsack>},
+    {"KnapsackLayer", "close the knapsack", closeStandIn},
+    {"", "open the formation", menuIcon<MainCityDownBar::kFormation>},
+    {"FormationLayer", "close the formation", closeStandIn},
+    {"", "open the friends", menuIcon<MainCityDownBar::kFriends>},
+    {"FriendLayer", "close the friends", closeStandIn},
+    {"", "open the atlas", menuIcon<MainCityDownBar::kAtlas>},
+    {"PetMapLayer", "close the atlas", closeStandIn},
+    {"", "close the ball menu", ball<true>},
+};
+
+}  // namespace
+
+std::vector<PlayerStep> hubSteps() {
+    std::vector<PlayerStep> out;
+    for (const Step& s : kSteps) out.push_back(PlayerStep{"PrimaryCity", s.window, s.what, s.target});
+    return out;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,3 @@
+#include "scenes/battle/PKLayer.h"
+
+PKLayer* PKLayer::create() { return engine::createWith<PKLayer>(); }

@@ -1,0 +1,3 @@
+#include "scenes/battle/RankLayer.h"
+
+RankLayer* RankLayer::create() { return engine::createWith<RankLayer>(); }

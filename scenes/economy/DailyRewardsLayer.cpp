@@ -1,0 +1,3 @@
+#include "scenes/economy/DailyRewardsLayer.h"
+
+DailyRewardsLayer* DailyRewardsLayer::create() { return engine::createWith<DailyRewardsLayer>(); }

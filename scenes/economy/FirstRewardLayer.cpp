@@ -1,0 +1,3 @@
+#include "scenes/economy/FirstRewardLayer.h"
+
+FirstRewardLayer* FirstRewardLayer::create() { return engine::createWith<FirstRewardLayer>(); }

@@ -1,0 +1,3 @@
+#include "scenes/economy/OnlineRewardsLayer.h"
+
+OnlineRewardsLayer* OnlineRewardsLayer::create() { return engine::createWith<OnlineRewardsLayer>(); }

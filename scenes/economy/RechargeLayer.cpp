@@ -1,0 +1,3 @@
+#include "scenes/economy/RechargeLayer.h"
+
+RechargeLayer* RechargeLayer::create() { return engine::createWith<RechargeLayer>(); }

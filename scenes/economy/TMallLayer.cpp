@@ -1,0 +1,3 @@
+#include "scenes/economy/TMallLayer.h"
+
+TMallLayer* TMallLayer::create() { return engine::createWith<TMallLayer>(); }

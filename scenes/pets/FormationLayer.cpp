@@ -1,0 +1,3 @@
+#include "scenes/pets/FormationLayer.h"
+
+FormationLayer* FormationLayer::create() { return engine::createWith<FormationLayer>(); }

@@ -1,0 +1,3 @@
+#include "scenes/pets/PetCallLayer.h"
+
+PetCallLayer* PetCallLayer::create() { return engine::createWith<PetCallLayer>(); }

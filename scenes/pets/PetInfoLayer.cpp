@@ -1,0 +1,3 @@
+#include "scenes/pets/PetInfoLayer.h"
+
+PetInfoLayer* PetInfoLayer::create() { return engine::createWith<PetInfoLayer>(); }

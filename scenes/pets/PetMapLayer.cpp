@@ -1,0 +1,3 @@
+#include "scenes/pets/PetMapLayer.h"
+
+PetMapLayer* PetMapLayer::create() { return engine::createWith<PetMapLayer>(); }

@@ -1,0 +1,3 @@
+#include "scenes/town/FriendLayer.h"
+
+FriendLayer* FriendLayer::create() { return engine::createWith<FriendLayer>(); }

@@ -1,0 +1,3 @@
+#include "scenes/town/MailLayer.h"
+
+MailLayer* MailLayer::create() { return engine::createWith<MailLayer>(); }

@@ -1,0 +1,3 @@
+#include "scenes/town/PlayerInfo.h"
+
+PlayerInfo* PlayerInfo::create() { return engine::createWith<PlayerInfo>(); }

@@ -1,0 +1,144 @@
+// The windows of screens not built yet: each opens over a scene, names itself, sends nothing,
+// never locks touches, and closes on its close button, a touch outside it and the back key.
+#include <functional>
+
+#include "engine/Label.h"
+#include "scenes/battle/PKLayer.h"
+#include "scenes/battle/RankLayer.h"
+#include "scenes/economy/DailyRewardsLayer.h"
+#include "scenes/economy/ExcellentActivity.h"
+#include "scenes/economy/FirstRewardLayer.h"
+#include "scenes/economy/NewServerFundLayer.h"
+#include "scenes/economy/OnlineRewardsLayer.h"
+#include "scenes/economy/RechargeLayer.h"
+#include "scenes/economy/TMallLayer.h"
+#include "scenes/economy/TaskLayer.h"
+#include "scenes/pets/FormationLayer.h"
+#include "scenes/pets/KnapsackLayer.h"
+#include "scenes/pets/PetCallLayer.h"
+#include "scenes/pets/PetHouseLayer.h"
+#include "scenes/pets/PetInfoLayer.h"
+#include "scenes/pets/PetMapLayer.h"
+#include "scenes/pets/StrengthenEquipmentLayer.h"
+#include "scenes/town/ChatLayer.h"
+#include "scenes/town/FriendLayer.h"
+#include "scenes/town/MailLayer.h"
+#include "scenes/town/PlayerInfo.h"
+#include "scenes/town/UpGradeLayer.h"
+#include "ui/StretchButton.h"
+#include "../ui/scene_kit_support.h"
+
+using namespace uitest;
+
+namespace {
+
+struct Factory {
+    const char* name;
+    std::function<StandInWindow*()> make;
+};
+
+const Factory kFactories[] = {
+    {"MailLayer", [] { return MailLayer::create(); }},
+    {"ChatLayer", [] { return ChatLayer::create(); }},
+    {"PlayerInfo", [] { return PlayerInfo::create(); }},
+    {"FriendLayer", [] { return FriendLayer::create(); }},
+    {"UpGradeLayer", [] { return UpGradeLayer::createUpGrade(0); }},
+    {"TaskLayer", [] { return TaskLayer::create(); }},
+    {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
+    {"OnlineRewardsLayer", [] { return OnlineRewardsLayer::create(); }},
+    {"FirstRewardLayer", [] { return FirstRewardLayer::create(); }},
+    {"DailyRewardsLayer", [] { return DailyRewardsLayer::create(); }},
+    {"NewServerFundLayer", [] { return NewServerFundLayer::create(); }},
+    {"RechargeLayer", [] { return RechargeLayer::create(); }},
+    {"TMallLayer", [] { return TMallLayer::create(); }},
+    {"PKLayer", [] { return PKLayer::create(); }},
+    {"RankLayer", [] { return RankLayer::create(); }},
+    {"PetCallLayer", [] { return PetCallLayer::create(); }},
+    {"PetInfoLayer", [] { return PetInfoLayer::create(); }},
+    {"FormationLayer", [] { return FormationLayer::create(); }},
+    {"PetMapLayer", [] { return PetMapLayer::create(); }},
+    {"PetHouseLayer", [] { return PetHouseLayer::create(); }},
+    {"StrengthenEquipmentLayer", [] { return StrengthenEquipmentLayer::create(); }},
+    {"KnapsackLayer", [] { return KnapsackLayer::Create(2); }},
+};
+
+enum class Close { Button, Outside, BackKey };
+
+class StandIns : public SceneKitTest {
+protected:
+    void SetUp() override {
+        SceneKitTest::SetUp();
+        harness_.run(PlainScene::scene(&scene_));
+        harness_.stepFrames(1);
+    }
+    void settle() { harness_.advance(0.3); }
+    PlainScene* scene_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StandIns, EachNamesItselfAndClosesEveryWay) {
+    for (const Factory& f : kFactories) {
+        for (Close how : {Close::Button, Close::Outside, Close::BackKey}) {
+            SCOPED_TRACE(testing::Message() << f.name << " closed by " << int(how));
+            engine::test::NotificationRecorder rec;
+            StandInWindow* w = f.make();
+            ASSERT_NE(w, nullptr);
+            EXPECT_STREQ(w->typeName(), f.name);
+            scene_->addChild(w, 10000);
+            settle();
+            ASSERT_NE(w->nameLabel(), nullptr);
+            EXPECT_EQ(w->nameLabel()->getString(), f.name);
+            // A touch inside the frame keeps it, and reaches nothing below.
+            engine::test::tap(w->panel());
+            settle();
+            ASSERT_EQ(w->getParent(), scene_);
+            switch (how) {
+            case Close::Button: ASSERT_TRUE(engine::test::tap(w->closeButton())); break;
+            case Close::Outside: engine::test::tapAt(engine::Vec2(3, 3)); break;
+            case Close::BackKey: engine::Director::instance().keypadDispatcher().dispatchBack(); break;
+            }
+            settle();
+            EXPECT_EQ(scene_->getChildByTag(0) == w, false);
+            EXPECT_EQ(engine::test::findByTypeName(scene_, f.name), nullptr);
+            EXPECT_EQ(rec.count("NOTIFICATIONCANNOTTOUCH"), 0u);
+            EXPECT_FALSE(scene_->getBlocker()->isBlocking());
+        }
+    }
+}
+
+TEST_F(StandIns, TheFinishedTaskPopupHoldsItsFlagWhileItIsUp) {
+    TaskLayer::isPoping = false;
+    TaskLayer* plain = TaskLayer::create();
+    EXPECT_FALSE(TaskLayer::isPoping) << "the task list is no popup";
+    scene_->addChild(plain, 10000);
+    TaskLayer* popup = TaskLayer::createWithTaskID(7);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(TaskLayer::isPoping);
+    EXPECT_EQ(popup->taskId(), 7u);
+    scene_->addChild(popup, 10001);
+    settle();
+    ASSERT_TRUE(engine::test::tap(popup->closeButton()));
+    settle();
+    EXPECT_FALSE(TaskLayer::isPoping);
+    // Taken away with its scene, it does not leave the flag behind.
+    scene_->addChild(TaskLayer::createWithTaskID(8), 10001);
+    settle();
+    harness_.run(PlainScene::scene());
+    harness_.stepFrames(2);
+    EXPECT_FALSE(TaskLayer::isPoping);
+}
+
+TEST_F(StandIns, TheLevelUpPopupStartsWithNoFeatureAnnounced) {
+    UpGradeLayer::m_tagBuild = 161;
+    UpGradeLayer* popup = UpGradeLayer::createUpGrade(1);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->kind(), 1);
+    EXPECT_EQ(UpGradeLayer::m_tagBuild, 0);
+}
+
+TEST_F(StandIns, TheKnapsackKeepsItsFirstTab) {
+    KnapsackLayer* bag = KnapsackLayer::Create(3);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->getTab(), 3);
+}
