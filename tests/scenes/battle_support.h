@@ -79,6 +79,7 @@ inline void BattleWatch::sample(WarScene* scene, double now) {
             if (unit->healthBar() && unit->healthBar()->top())
                 note(now, "health " + who, std::to_string(static_cast<int>(unit->healthBar()->top()->getPercentage() + 0.5f)));
             if (unit->isDead()) note(now, "dead " + who, "");
+            else last_.erase("dead " + who);   // noted again when a replay's unit falls
             const engine::Armature* body = unit->body();
             const bool attacking = body && body->currentMovement() == "gongji" && body->isPlaying();
             note(now, "attack " + who, attacking ? "on" : "off");
@@ -108,6 +109,7 @@ inline void BattleWatch::sample(WarScene* scene, double now) {
         if (n) note(now, "turn", n->getString());
     }
     if (engine::test::findByType<WarResult>(scene)) note(now, "result", "");
+    else last_.erase("result");
 }
 
 inline double BattleWatch::firstTime(const std::string& prefix) const {
@@ -178,7 +180,9 @@ protected:
         userLocalData.isArenaFight = false;
         userLocalData.dropResult = tagDropResult();
         LoadList list;
-        const std::vector<int> pets = userLocalData.GetSeatPet();
+        std::vector<int> pets = userLocalData.GetSeatPet();
+        // The guide battle's roster comes with it, as the stage list loads it.
+        if (chapterId == 0) pets.insert(pets.end(), {2, 3, 7, 38, WarScene::kGuidePetId});
         const std::vector<int> monsters = userLocalData.GetChapterMonster(chapterId);
         std::map<std::string, std::string> effects;
         userLocalData.GetPetEffect(effects, pets, false);
@@ -197,6 +201,8 @@ protected:
         while (!done()) {
             if (harness_.now() >= end) return false;
             harness_.stepFrames(1);
+            // The loading scene's pictures are decoded on worker threads.
+            if (showing<LoadScene>()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             watch_.sample(find<WarScene>(), harness_.now());
             netDispatcher.RunDispatcher();
         }
