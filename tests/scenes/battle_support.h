@@ -29,6 +29,7 @@
 #include "ui/MessageLayer.h"
 #include "ui/TouchDispatcherLayer.h"
 #include "util/FormatText.h"
+#include "util/ResourcePaths.h"
 
 namespace battletest {
 
