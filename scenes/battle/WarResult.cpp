@@ -14,6 +14,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "net/NetDispatcher.h"
 #include "scenes/battle/BattleNotifications.h"
+#include "scenes/battle/BattlePictures.h"
 #include "scenes/battle/LevelScene.h"
 #include "scenes/battle/WarScene.h"
 #include "scenes/entry/LoadScene.h"
@@ -91,10 +92,12 @@ void postExplain(int step) {
     if (guideUnfinished()) NotificationCenter::instance().post(NGLayer::NG_NOTIFICATION_SHOW_EXPLAIN, Payload::integer(step));
 }
 
-Sprite* frameOrFile(const std::string& name) {
-    if (SpriteFrameCache::instance().spriteFrameByName(name))
-        if (Sprite* s = Sprite::createWithSpriteFrameName(name)) return s;
-    return kit::picture(name);
+// A row's icon, never null: a row keeps its place even when its picture is missing.
+Sprite* iconOf(const std::string& name) {
+    if (Sprite* s = battlepics::picture(name)) return s;
+    Sprite* none = Sprite::create();
+    none->setVisible(false);
+    return none;
 }
 
 }  // namespace
@@ -292,7 +295,7 @@ void WarResult::playStar(int index) {
 
 void WarResult::addRow(int i, const Vec2& iconAt, bool popIn) {
     const integrationData& row = rows_[i];
-    Sprite* icon = frameOrFile(row.icon);
+    Sprite* icon = iconOf(row.icon);
     icon->setPosition(iconAt);
     panel_->addChild(icon, 3);
     if (popIn) {
@@ -391,7 +394,7 @@ void WarResult::resultWithPvP() {
         const float xi = W / 2 - n * 79 + i * 158 + 79;
         const float start = W / 2 - n * 94 + i * 188 + 79 + 300;
         const integrationData& row = rows_[i];
-        Sprite* icon = frameOrFile(row.icon);
+        Sprite* icon = iconOf(row.icon);
         icon->setPosition(start, 270);
         icon->setOpacity(0);
         panel_->addChild(icon, 3);

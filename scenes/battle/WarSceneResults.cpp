@@ -10,9 +10,11 @@
 #include "engine/Animation.h"
 #include "engine/Armature.h"
 #include "engine/CharMapLabel.h"
+#include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
+#include "scenes/battle/BattlePictures.h"
 #include "scenes/battle/WarScene.h"
 #include "ui/KitParts.h"
 #include "util/FormatText.h"
@@ -43,13 +45,6 @@ const tagSkillFunctionData& reflectedRow() {
 template <class T>
 T valueAt(const std::vector<T>& v, size_t i, T fallback = T()) {
     return i < v.size() ? v[i] : fallback;
-}
-
-Sprite* frameOrFile(const std::string& name) {
-    if (name.empty()) return nullptr;
-    if (SpriteFrameCache::instance().spriteFrameByName(name))
-        if (Sprite* s = Sprite::createWithSpriteFrameName(name)) return s;
-    return Sprite::create(name);
 }
 
 // The flight of a damage number or a miss: two curves away from the unit while it fades.
@@ -157,12 +152,12 @@ void WarScene::rechooseBuffEffect(PetSprite* unit) {
 }
 
 void WarScene::AddPetBuffIcon(PetSprite* unit, const tagSkillFunctionData& function, int turns) {
-    if (Sprite* icon = frameOrFile(function.FunctionIcon))
+    if (Sprite* icon = battlepics::picture(function.FunctionIcon))
         unit->AddBuffIcon(icon, function.ID, function.FunctionClass, function.FunctionLevel, turns);
 }
 
 void WarScene::ReplacePetBuffIcon(PetSprite* unit, const tagSkillFunctionData& function, int turns) {
-    if (Sprite* icon = frameOrFile(function.FunctionIcon))
+    if (Sprite* icon = battlepics::picture(function.FunctionIcon))
         unit->ReplaceBuffIcon(icon, function.ID, function.FunctionClass, function.FunctionLevel, turns);
 }
 
@@ -263,6 +258,16 @@ struct BarPlace {
     float width = 0;
 };
 
+// Which way a number flies from the bar: away from the field's middle, unless that would take
+// it past the window's edge (a narrow window), then the other way.
+float flightSide(const PetSprite* unit, const BarPlace& b, float halfWidth) {
+    const float away = unit->isFlipped() ? 1.0f : -1.0f;
+    const float reach = b.width / 2 + 130 + halfWidth;
+    const float end = b.at.x + away * reach;
+    const float W = engine::Director::instance().getWinSize().width;
+    return end < 0 || end > W ? -away : away;
+}
+
 BarPlace barOf(const PetSprite* unit, const Node* layer) {
     BarPlace b;
     if (const HealthBar* bar = unit->healthBar()) {
@@ -278,9 +283,9 @@ BarPlace barOf(const PetSprite* unit, const Node* layer) {
 void WarScene::ChangeHealthCharacterAction(PetSprite* unit, int amount, int sum) {
     const float f = speed_;
     const BarPlace b = barOf(unit, battle_);
-    const float toward = unit->isFlipped() ? 1.0f : -1.0f;
     if (CharMapLabel* label = CharMapLabel::create(FormatText("%d", amount), res::damage_c_png, kNumberCellW,
                                                    kNumberCellH, kDamageFirst)) {
+        const float toward = flightSide(unit, b, label->getContentSize().width * kNumberScale / 2);
         label->setScale(kNumberScale);
         label->setAnchorPoint(Vec2(0.5f, 0.5f));
         label->setPosition(b.at.x + toward * b.width / 2, b.at.y);
@@ -306,9 +311,9 @@ void WarScene::PlayNormalNumber(float delay, const Vec2& at, int sum) {
         Spawn::create(ScaleTo::create(5.0f / 24 * f, kGrownScale), FadeOut::create(6.0f / 24 * f)),
         CallFunc::create([still] { still->removeFromParentAndCleanup(true); }), RemoveSelf::create()));
     const FrameEffect& burst = frameEffect(res::effect_shanghai, res::effect_shanghai.str() + "0.plist");
-    if (Sprite* sprite = layerEffect(burst, 1)) {
+    // The burst is drawn under the numbers it goes with.
+    if (Sprite* sprite = layerEffect(burst)) {
         sprite->setPosition(at);
-        battle_->reorderChild(sprite, kNumberZ);
         playOnce(sprite, burst, delay);
     }
 }
@@ -334,8 +339,8 @@ void WarScene::TreatmentHealthCharacterAction(PetSprite* unit, int amount) {
 void WarScene::ChangeHealthCharacterMissAction(PetSprite* unit) {
     const float f = speed_;
     const BarPlace b = barOf(unit, battle_);
-    const float toward = unit->isFlipped() ? 1.0f : -1.0f;
     if (Sprite* miss = Sprite::create(res::miss_png)) {
+        const float toward = flightSide(unit, b, miss->getContentSize().width * kNumberScale / 2);
         miss->setScale(kNumberScale);
         miss->setPosition(b.at.x + toward * b.width / 2, b.at.y);
         battle_->addChild(miss, kNumberZ);
@@ -359,7 +364,7 @@ void WarScene::PlayMiss(float delay, const Vec2& at) {
             CallFunc::create([still] { still->removeFromParentAndCleanup(true); }), RemoveSelf::create()));
     }
     const FrameEffect& puff = frameEffect(res::effect_miss, res::effect_miss.str() + "0.plist");
-    if (Sprite* sprite = layerEffect(puff, 1)) {
+    if (Sprite* sprite = layerEffect(puff)) {
         sprite->setPosition(at);
         playOnce(sprite, puff, delay);
     }

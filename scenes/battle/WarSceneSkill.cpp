@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/SpriteFrameCache.h"
+#include "scenes/battle/BattlePictures.h"
 #include "scenes/battle/WarScene.h"
 #include "ui/KitParts.h"
 #include "util/GlobalEntity.h"
@@ -457,12 +458,14 @@ float WarScene::AttackBigReleaseEffect(float t, PetSprite* attacker, const tagSk
         band->addChild(sprite);
         playOnce(sprite, flare, t);
     }
-    Sprite* portrait = kit::picture(attacker->model()->datexie);
-    portrait->setAnchorPoint(flipped ? Vec2(1, 0.5f) : Vec2(0, 0.5f));
-    portrait->setPosition(flipped ? win.width + 100 : -100, 197);
-    portrait->setFlipX(flipped);
-    band->addChild(portrait);
-    portrait->runAction(Sequence::create(DelayTime::create(t + c), MoveBy::create(span - c, Vec2(flipped ? -100.0f : 100.0f, 0))));
+    if (Sprite* portrait = battlepics::picture(attacker->model()->datexie)) {
+        portrait->setAnchorPoint(flipped ? Vec2(1, 0.5f) : Vec2(0, 0.5f));
+        portrait->setPosition(flipped ? win.width + 100 : -100, 197);
+        portrait->setFlipX(flipped);
+        band->addChild(portrait);
+        portrait->runAction(
+            Sequence::create(DelayTime::create(t + c), MoveBy::create(span - c, Vec2(flipped ? -100.0f : 100.0f, 0))));
+    }
     Sprite* shade = kit::picture(res::bigfeatureshadow_png);
     const Size ss = shade->getContentSize();
     if (ss.width > 0 && ss.height > 0) {

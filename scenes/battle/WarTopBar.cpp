@@ -5,8 +5,8 @@
 #include "engine/CharMapLabel.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "engine/SpriteFrameCache.h"
 #include "net/NetDispatcher.h"
+#include "scenes/battle/BattlePictures.h"
 #include "ui/KitParts.h"
 #include "ui/WindowLayout.h"
 #include "util/FormatText.h"
@@ -33,15 +33,6 @@ constexpr float kPlateInset = 58;
 
 void flip(Node* n) {
     if (auto* s = dynamic_cast<Sprite*>(n)) s->setFlipX(true);
-}
-
-// A picture by sprite-frame name (the icon sheets), else by file.
-Sprite* frameOrFile(const std::string& name) {
-    if (name.empty()) return Sprite::create();
-    if (SpriteFrameCache::instance().spriteFrameByName(name)) {
-        if (Sprite* s = Sprite::createWithSpriteFrameName(name)) return s;
-    }
-    return kit::picture(name);
 }
 
 // The name plate under a portrait frame, with the name centred on it.
@@ -81,10 +72,11 @@ bool WarTopBar::init() {
 
     // The player.
     Node* mine = nodes[kPlayerFrameRow];
-    Sprite* portrait = kit::picture(FormatText(res::format_wariconHead_png.str(), userLocalData.photo));
-    portrait->setAnchorPoint(Vec2(0, 0));
-    portrait->setPosition(0, 6);
-    mine->addChild(portrait);
+    if (Sprite* portrait = battlepics::picture(FormatText(res::format_wariconHead_png.str(), userLocalData.photo))) {
+        portrait->setAnchorPoint(Vec2(0, 0));
+        portrait->setPosition(0, 6);
+        mine->addChild(portrait);
+    }
     playerName_ = addPlate(mine, Vec2(0, 0), Vec2(mine->getContentSize().width - kPlateInset, 1), false,
                            userLocalData.nickname.str());
 
@@ -98,11 +90,13 @@ bool WarTopBar::init() {
         picture = stage->PetPicture;
         name = stage->ChapterName;
     }
-    opponentPortrait_ = frameOrFile(picture);
-    opponentPortrait_->setAnchorPoint(Vec2(0.5f, 0));
-    opponentPortrait_->setPosition(theirs->getContentSize().width / 2 + 4, 6);
-    opponentPortrait_->setFlipX(true);
-    theirs->addChild(opponentPortrait_);
+    opponentPortrait_ = battlepics::picture(picture);
+    if (opponentPortrait_) {
+        opponentPortrait_->setAnchorPoint(Vec2(0.5f, 0));
+        opponentPortrait_->setPosition(theirs->getContentSize().width / 2 + 4, 6);
+        opponentPortrait_->setFlipX(true);
+        theirs->addChild(opponentPortrait_);
+    }
     opponentName_ = addPlate(theirs, Vec2(1, 0), Vec2(kPlateInset, 1), true, name);
     return true;
 }
