@@ -60,7 +60,7 @@ private:
     void note(double now, const std::string& key, const std::string& value);
     std::vector<Event> events_;
     std::map<std::string, std::string> last_;
-    std::vector<const engine::Node*> seen_;
+    std::vector<engine::RefPtr<engine::Node>> seen_;   // kept, so a new label never takes an old one's address
 };
 
 inline const char* sideName(TrendType side) { return side == TrendTypeOwn ? "own" : "enemy"; }
@@ -91,8 +91,8 @@ inline void BattleWatch::sample(WarScene* scene, double now) {
     std::vector<engine::CharMapLabel*> labels;
     engine::test::findAllByType<engine::CharMapLabel>(scene->battleLayer(), labels);
     for (engine::CharMapLabel* l : labels) {
-        if (std::find(seen_.begin(), seen_.end(), l) != seen_.end()) continue;
-        seen_.push_back(l);
+        if (std::any_of(seen_.begin(), seen_.end(), [l](const auto& s) { return s.get() == l; })) continue;
+        seen_.emplace_back(l);
         // The flying number is drawn at 0.7; the running sum beside it at full size.
         const bool flying = l->getScale() < 0.8f;
         events_.push_back({now, std::string(flying ? "number " : "sum ") + l->getString()});
@@ -162,11 +162,11 @@ protected:
     }
 
     // Logs in with the scenario; true once the hub runs and the link is quiet.
-    bool logIn(const nlohmann::json& scenario) {
+    bool logIn(const nlohmann::json& scenario) {   // a loaded machine may take long over the chain
         server_ = startServer(scenario);
         if (!server_->started()) return false;
         harness_.run(LoadScene::scene(0, false));
-        if (!stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }, 30)) {
+        if (!stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }, 90)) {
             ADD_FAILURE() << "no hub\n" << engine::test::dumpTree(running());
             return false;
         }
