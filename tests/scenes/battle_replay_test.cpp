@@ -230,3 +230,32 @@ TEST_F(BattleReplay, DoubleSpeedOpensAtItsLevelOrItsVipLevel) {
         }
     }
 }
+
+TEST_F(BattleReplay, ReflectedDamageHitsTheAttackerWithItsOwnEffectAndIsNoTarget) {
+    using nlohmann::json;
+    // Our front pet strikes the monster in front; the monster's thorns send 30 back at it.
+    json battle = {{"outcome", 1},
+                   {"records", json::array({json{{"turn", 1},
+                                                 {"skills", json::array({json{
+                                                                {"skill", 1001}, {"seat", 0}, {"side", 1},
+                                                                {"functions", json::array({
+                                                                    json{{"function", 1001}, {"side", 2},
+                                                                         {"targets", json::array({json{{"seat", 0}, {"value", -300}, {"fraction", 0.6}}})}},
+                                                                    json{{"function", 0}, {"side", 1},
+                                                                         {"targets", json::array({json{{"seat", 0}, {"value", -30}, {"fraction", 0.95}}})}},
+                                                                })}}})}}})}};
+    ASSERT_TRUE(logIn(withBattle(battle)));
+    WarScene* war = fight(101);
+    ASSERT_NE(war, nullptr);
+    ASSERT_TRUE(playToResult());
+    PetSprite* attacker = war->units(TrendTypeOwn).at(0);
+    EXPECT_TRUE(attacker->IsReflectDamageEffect());
+    EXPECT_FALSE(war->units(TrendTypeEnemy).at(0)->IsReflectDamageEffect());
+    EXPECT_NE(watch_.firstTime("health own 0 95"), -1);
+    EXPECT_EQ(watch_.numberTimes("30").size(), 1u);
+    // The attacker ran to its target only: a reflected hit names no target of the skill.
+    const tagBattleSkillRecord& record = netDispatcher.battleRecords.at(0).skills.at(0);
+    const std::vector<PetSprite*> targets = war->GetBattleSkillTargets(&record);
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0], war->units(TrendTypeEnemy).at(0));
+}
