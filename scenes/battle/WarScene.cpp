@@ -97,6 +97,7 @@ bool WarScene::init() {
     addChild(battle_, 0);
     flash_ = LayerColor::create(Color4B(255, 255, 255, 0), win.width, win.height);
     flash_->setPosition(0, 0);
+    flash_->setVisible(false);   // shown only while it flashes: a clear full-window layer costs a fill
     addChild(flash_, 1);
     grid_ = WarGrid::create(Size(gridColumns_, gridRows_), Size(kCellWidth, kCellHeight));
     if (grid_) {

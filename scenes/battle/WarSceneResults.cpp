@@ -243,7 +243,9 @@ void WarScene::PlayFlash() {
     const float f = speed_;
     if (flash_) {
         flash_->stopAllActions();
-        flash_->runAction(Sequence::create(FadeTo::create(kFrameTime * f, kFlashOpacity), FadeTo::create(kFrameTime * f, 0)));
+        flash_->setVisible(true);
+        flash_->runAction(Sequence::create(FadeTo::create(kFrameTime * f, kFlashOpacity), FadeTo::create(kFrameTime * f, 0),
+                                           Hide::create()));
     }
     runAction(Sequence::create(ScaleTo::create(kFrameTime * f, 1.01f), ScaleTo::create(kFrameTime * f, 1.0f)));
     SoundManager::PlayEffect(res::music_sound_24_wav.str());
