@@ -114,6 +114,7 @@ std::vector<PlayerStep> steps() {
     std::vector<PlayerStep> out;
     for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
     for (PlayerStep& s : hubSteps()) out.push_back(std::move(s));
+    for (PlayerStep& s : battleSteps()) out.push_back(std::move(s));
     return out;
 }
 

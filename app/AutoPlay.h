@@ -14,6 +14,8 @@ namespace autoplay {
 std::vector<engine::test::PlayerStep> steps();
 // The tour of the town hub (app/AutoPlayHub.cpp), part of steps().
 std::vector<engine::test::PlayerStep> hubSteps();
+// In a campaign battle and its result (app/AutoPlayBattle.cpp), part of steps().
+std::vector<engine::test::PlayerStep> battleSteps();
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);

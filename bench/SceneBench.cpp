@@ -1,4 +1,5 @@
-// Finished frames drawn by the GL backend offscreen at 1706 x 960. Each frame waits for the
+// Finished frames drawn by the GL backend offscreen at 1706 x 960 (the title, the battle mid-fight,
+// a screen of labels). Each frame waits for the
 // rasteriser (glFinish) and is counted in wall time and in the CPU of the whole process (the
 // software rasteriser's threads do the work). Beside each scene frame, in the same
 // iteration, the floor: the same screen filled once by one full-screen textured quad, so the
@@ -25,6 +26,9 @@
 #include "net/HttpClient.h"
 #include "net/Md5.h"
 #include "scenes/entry/LoginScene.h"
+#include "data/UserLocalData.h"
+#include "net/NetDispatcher.h"
+#include "scenes/battle/WarScene.h"
 
 namespace {
 
@@ -182,6 +186,100 @@ void BM_TitleSceneFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TitleSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The battle mid-fight: six pets a side (an arena battle, given its records as the arena screen
+// gives them), each step a three-hit skill on three targets with its effects, numbers, bursts
+// and critical marks, close-ups of the models that have one; nobody falls, so it goes on.
+tagBattleResultRecord battleStep(int turn, int seat, int side) {
+    tagBattleResultRecord r;
+    r.topBarNumber = static_cast<int16_t>(turn);
+    tagBattleSkillRecord s;
+    s.skillId = 10625;
+    s.attackerPosition = static_cast<uint16_t>(seat);
+    s.attackerSide = static_cast<int16_t>(side);
+    tagBattleSkillFunctionResult f;
+    f.functionId = 10625;
+    f.targetSide = 2;
+    for (int t = 0; t < 3; ++t) {
+        f.resultTypes.push_back(kResultHealth);
+        f.targetPositions.push_back(static_cast<uint16_t>((seat + t) % 6));
+        f.firstAmounts.push_back(-1200.0f - 37.0f * float(t));
+        f.healthChanges.push_back(0.9f - 0.1f * float(t));
+        f.displayValues.push_back(t == 0 ? 1 : 0);
+        f.flags.push_back(0);
+    }
+    s.functions.push_back(f);
+    s.functionCount = 1;
+    r.skills.push_back(s);
+    r.skillCount = 1;
+    return r;
+}
+
+void prepareBattle() {
+    benchsupport::quietLogs();
+    benchsupport::useBuildResources();
+    dataDispatcher.LoadGameData();
+    UserLocalData& u = userLocalData;
+    u.initData();
+    u.guideNode = WarScene::kGuideFinishedStep;
+    u.vUserPet.clear();
+    for (int i = 0; i < 6; ++i) {
+        tagUserPet pet;
+        pet.id = 9001 + i;
+        pet.petId = 1 + i;
+        pet.level = 20;
+        u.vUserPet.push_back(pet);
+        u.warSeat.seat[i] = pet.id;
+        u.arenaSeat[i] = 7 + i;
+    }
+    u.isArenaFight = true;
+    const int steps = 80;   // far more than the measured frames play
+    netDispatcher.battleRecords.clear();
+    for (int i = 0; i < steps; ++i) netDispatcher.battleRecords.push_back(battleStep(i / 2 + 1, i % 6, i % 2 ? 2 : 1));
+    netDispatcher.battleRecordCount = static_cast<int16_t>(steps);
+    netDispatcher.battleOutcome = 1;
+    u.reloadWarRes(0);
+}
+
+void BM_BattleSceneFrame(benchmark::State& state) {
+    if (!context()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    {
+        engine::test::Harness harness(engine::Size(kWidth, kHeight), engine::Size(kWidth, kHeight));
+        engine::Director::instance().setRenderer(engine::makeGlRenderer());
+        prepareBattle();
+        harness.run(WarScene::scene());
+        WarScene* war = nullptr;
+        for (int i = 0; i < 600; ++i) {
+            harness.stepFrames(1);
+            war = engine::test::findByType<WarScene>(engine::Director::instance().getRunningScene());
+            if (war && war->entrancesExpected() > 0 && war->entrancesDone() == war->entrancesExpected()) break;
+        }
+        if (!war || war->entrancesDone() != war->entrancesExpected() || war->units(TrendTypeEnemy).size() != 6) {
+            state.SkipWithError("the battle did not start with six pets a side");
+            leaveClean();
+            return;
+        }
+        harness.advance(3.0);   // in the thick of it: the first skills under way
+        FillFloor floor;
+        floor.frame();
+        FrameFigures figures;
+        for (auto _ : state) {
+            const Timed f = floor.frame();
+            const Timed t = finished([&] { harness.stepFrames(1); });
+            figures.add(t, f);
+            state.SetIterationTime(t.wall);
+        }
+        if (war->isStopped()) state.SkipWithError("the battle ended inside the measured frames");
+        figures.report(state);
+        leaveClean();
+        netDispatcher.battleRecords.clear();
+        userLocalData.isArenaFight = false;
+    }
+}
+BENCHMARK(BM_BattleSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // Many labels on one screen, each with a text of its own: the atlas must hold them all.
 void BM_Labels(benchmark::State& state) {

@@ -6,6 +6,8 @@
 class PetHouseLayer : public StandInWindow {
 public:
     static PetHouseLayer* create();
+    // Opened on one of its pages (the battle result opens the first).
+    static PetHouseLayer* createWithIdx(int page);
     bool init() override { return initStandIn("PetHouseLayer"); }
     const char* typeName() const override { return "PetHouseLayer"; }
 };

@@ -1,3 +1,5 @@
 #include "scenes/pets/StrengthenEquipmentLayer.h"
 
 StrengthenEquipmentLayer* StrengthenEquipmentLayer::create() { return engine::createWith<StrengthenEquipmentLayer>(); }
+
+StrengthenEquipmentLayer* StrengthenEquipmentLayer::CreateToStrengthenEquipment(int) { return create(); }

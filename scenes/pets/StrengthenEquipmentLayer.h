@@ -6,6 +6,8 @@
 class StrengthenEquipmentLayer : public StandInWindow {
 public:
     static StrengthenEquipmentLayer* create();
+    // Opened on one of its tabs (the battle result opens the first).
+    static StrengthenEquipmentLayer* CreateToStrengthenEquipment(int tab);
     bool init() override { return initStandIn("StrengthenEquipmentLayer"); }
     const char* typeName() const override { return "StrengthenEquipmentLayer"; }
 };

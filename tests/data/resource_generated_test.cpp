@@ -118,7 +118,8 @@ TEST_F(Generated, ArmatureSheetsHoldTheFramesTheirBonesShow) {
 TEST_F(Generated, AnimationSheetsCountTheirNumberedFrames) {
     EXPECT_EQ(GlobalEntity::GetFramesCount("effect/Kaichangdonghua.plist", "Kaichangdonghua"), 8);
     EXPECT_EQ(GlobalEntity::GetFramesCount("shanghai0.plist", "shanghai"), 8);
-    EXPECT_EQ(GlobalEntity::GetFramesCount(res::effect_uiEffect_warResult0_plist.c_str(), "warResult"), 8);
+    // The battle result's star plays "warResult1.png" to "warResult15.png" of this sheet.
+    EXPECT_EQ(GlobalEntity::GetFramesCount(res::effect_uiEffect_warResult0_plist.c_str(), "warResult"), 16);
 }
 
 TEST_F(Generated, EverySoundLoadsInTheMixer) {

@@ -200,6 +200,51 @@ LAYOUTS.update({
 })
 
 
+# ---- battles: the header, one step record, one skill record, one effect on up to six
+# targets, and the drop after a fight
+BATTLE_TARGET_KEYS = ("kind", "seat", "value", "fraction", "hit", "dies")
+LAYOUTS.update({
+    20161: (10, [(2, "h", "records"), (4, "h", "second"), (6, "h", "outcome")]),
+    20162: (10, [(2, "h", "skills"), (4, "h", "second"), (6, "h", "chain"), (8, "h", "turn")]),
+    20163: (12, [(2, "i", "skill"), (6, "H", "seat"), (8, "h", "side"), (10, "h", "functions")]),
+    20164: (110, [(2, "i", "function"), (6, "h", "targets"), (32, "H", "side"), (34, "h", "turns"),
+                  (36, "h", "second")] +
+           [f for i in range(6) for f in ((8 + 2 * i, "h", "kind%d" % (i + 1)), (20 + 2 * i, "H", "seat%d" % (i + 1)),
+                                          (38 + 4 * i, "f", "value%d" % (i + 1)),
+                                          (62 + 4 * i, "f", "fraction%d" % (i + 1)),
+                                          (86 + 2 * i, "h", "hit%d" % (i + 1)), (98 + 2 * i, "h", "dies%d" % (i + 1)))]),
+    20220: (34, [(2 + 4 * i, "i", "reward%d" % (i + 1)) for i in range(7)] + [(30, "i", "items")]),
+    20221: (10, [(2, "i", "itemId"), (6, "i", "amount")]),
+})
+
+
+def battle_specs(battle):
+    """A whole battle as the frame specs the server sends: the header, then for each record its
+    step message, for each of its skills a skill message and for each effect one message.
+    Counts follow the lists unless a key ("records", "skills", "functions", "targets") says else."""
+    records = battle.get("records", [])
+    specs = [{"type": 20161, "fields": {"records": battle.get("count", len(records)),
+                                        "outcome": battle.get("outcome", 1), "second": battle.get("second", 0)}}]
+    for record in records:
+        skills = record.get("skills", [])
+        specs.append({"type": 20162, "fields": {"skills": record.get("count", len(skills)), "chain": record.get("chain", 0),
+                                                "turn": record.get("turn", 0)}})
+        for skill in skills:
+            functions = skill.get("functions", [])
+            specs.append({"type": 20163, "fields": {"skill": skill.get("skill", 0), "seat": skill.get("seat", 0),
+                                                    "side": skill.get("side", 1),
+                                                    "functions": skill.get("count", len(functions))}})
+            for effect in functions:
+                targets = effect.get("targets", [])
+                fields = {"function": effect.get("function", 0), "side": effect.get("side", 2),
+                          "turns": effect.get("turns", -1), "targets": effect.get("count", len(targets))}
+                for i, target in enumerate(targets[:6]):
+                    for key in BATTLE_TARGET_KEYS:
+                        fields["%s%d" % (key, i + 1)] = target.get(key, 0)
+                specs.append({"type": 20164, "fields": fields})
+    return specs
+
+
 def put(buf, offset, code, value):
     if code.startswith("s"):
         width = int(code[1:])
@@ -214,6 +259,15 @@ def put(buf, offset, code, value):
 
 def frame(msg_type, payload):
     return b"an" + struct.pack("<hH", msg_type, len(payload)) + bytes(payload)
+
+
+
+def expand_battles(specs):
+    """A spec {"battle": {...}} stands for all of that battle's frames."""
+    out = []
+    for spec in specs:
+        out.extend(battle_specs(spec["battle"]) if "battle" in spec else [spec])
+    return out
 
 
 class Server:
@@ -303,7 +357,7 @@ class Server:
                 for off, code, name in record_fields:
                     put(payload, base + off, code, rec.get(name, 0))
             return frame(msg_type, payload)
-        if msg_type not in LAYOUTS:
+        if msg_type not in LAYOUTS or "payload" in spec:
             payload = bytearray(2 + len(bytes.fromhex(spec.get("payload", ""))))
             struct.pack_into("<h", payload, 0, msg_type)
             payload[2:] = bytes.fromhex(spec.get("payload", ""))
@@ -321,7 +375,7 @@ class Server:
         if replies is None:
             self.log(event="unscripted", type=request_type)
             replies = []
-        frames = [self.encode(spec) for spec in replies]
+        frames = [self.encode(spec) for spec in expand_battles(replies)]
         frames.append(self.encode({"type": END_OF_REPLY, "fields": {"request": request_type}}))
         return frames
 

@@ -1,6 +1,7 @@
 #include "tools/resgen/ArtTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace art {
@@ -112,6 +113,9 @@ Drawing byName(const std::string& path) {
         return s;
     };
     if (endsWith(n, ".jpg")) return set(Look::Scenery, 1706, 960);
+    // The battle's close-up of a pet (a band 394 high) and its buff icons (a row 46 apart).
+    if (has(n, "_closeup")) return set(Look::Creature, 420, 380);
+    if (startsWith(n, "buff") && n.size() > 8 && std::isdigit(static_cast<unsigned char>(n[4]))) return set(Look::Icon, 40, 40);
     if (startsWith(path, "pet/")) return set(Look::Creature, 200, 200);
     if (startsWith(path, "icon/")) return set(Look::Item, 100, 100);
     if (startsWith(n, "chr") || startsWith(path, "ui2/character/") || startsWith(n, "lbl") || has(n, "Title") ||

@@ -345,8 +345,9 @@ void effect(Canvas& c, uint32_t seed, int frame) {
     const float W = float(c.width()), H = float(c.height()), cx = W / 2, cy = H / 2;
     const Colour tone = kElements[seed % 5].lighter(0.3f);
     const float t = float(frame % 8) / 8.0f;
-    c.circle(cx, cy, minSide(c) * (0.2f + 0.25f * t), radial(Colour(1, 1, 1, 0.9f), tone.withAlpha(0), cx, cy, minSide(c) * (0.2f + 0.25f * t)));
-    c.star(cx, cy, minSide(c) * (0.3f + 0.15f * t), minSide(c) * 0.1f, 6, t, solid(tone.withAlpha(0.85f - 0.5f * t)));
+    // Light shows what is behind it: an effect over a figure never hides it.
+    c.circle(cx, cy, minSide(c) * (0.2f + 0.25f * t), radial(Colour(1, 1, 1, 0.28f), tone.withAlpha(0), cx, cy, minSide(c) * (0.2f + 0.25f * t)));
+    c.star(cx, cy, minSide(c) * (0.3f + 0.15f * t), minSide(c) * 0.1f, 6, t, solid(tone.withAlpha(0.28f - 0.15f * t)));
 }
 
 std::string words(const std::string& raw) {
@@ -570,6 +571,10 @@ void draw(Canvas& c, const Drawing& s) {
         c.circle(W / 2, H / 2, r, radial(Colour(1, 1, 0.9f, 0.95f), Colour(1, 0.9f, 0.5f, 0), W / 2, H / 2, r));
         break;
     }
+    case Look::Shadow:
+        c.ellipse(W / 2, H / 2, W / 2 - 1, H / 2 - 1,
+                  radial(Colour(0.05f, 0.03f, 0.1f, 0.55f), Colour(0.05f, 0.03f, 0.1f, 0), W / 2, H / 2, W / 2));
+        break;
     case Look::Lens: {   // dark in the middle, where a white number is read
         const float r = minSide(c) / 2 - 2, cx = W / 2, cy = H / 2;
         c.circle(cx, cy, r, radial(Colour(1, 0.95f, 0.7f, 0), Colour(1, 0.95f, 0.7f, 0.8f), cx, cy, r));

@@ -64,6 +64,7 @@ enum class Look {
     PetStage,     // a pet standing in the top of its picture, at `focus` across it
     SelectRing,   // the turning ring around a chosen icon (variant: the frame)
     Halo,         // a pulsing light around a button that calls for a tap, see-through everywhere
+    Shadow,       // a soft dark ellipse under a figure's feet
 };
 
 struct Drawing {

@@ -375,6 +375,19 @@ void planTables(Plan& plan, const std::vector<fs::path>& tableDirs) {
             if (name.empty() || name == "0") continue;
             plan.numbered("effect/" + name + ".plist", "effect/" + name + ".pvr.ccz", name);
         }
+    // The battle's buff icons and looping buff effects, its close-ups and the skills' name pictures.
+    for (const auto& row : readTable(tableDirs, "skill_function.csv")) {
+        if (!cell(row, "FunctionIcon").empty()) plan.pictures.insert(cell(row, "FunctionIcon"));
+        const std::string effect = cell(row, "FunctionEffect");
+        if (!effect.empty()) plan.numbered("effect/" + effect + ".plist", "effect/" + effect + ".pvr.ccz", effect);
+    }
+    for (const auto& row : readTable(tableDirs, "model.csv"))
+        if (isPictureName(cell(row, "datexie"))) plan.pictures.insert(cell(row, "datexie"));
+    for (const auto& row : readTable(tableDirs, "big_chapter.csv"))
+        for (const char* col : {"ChapterMap1", "ChapterMap2", "ChapterMap3"})
+            if (isPictureName(cell(row, col))) plan.pictures.insert(cell(row, col));
+    for (const auto& row : readTable(tableDirs, "skill.csv"))
+        if (isPictureName(cell(row, "SkillName"))) plan.pictures.insert("effect/skillname/" + cell(row, "SkillName"));
     // A catalogue armature's description may also be loaded with a ".pvr.ccz" sheet.
     for (const auto& [json, a] : plan.armatures)
         if (startsWith(json, "pet/") && !plan.sheets.count("pet/" + a.name + ".plist")) {
@@ -529,9 +542,10 @@ bool writeMp3(const fs::path& path) {
 }
 
 
-// A row of 14 glyph cells from the atlas's first character on, as the digit labels read them.
+// A row of glyph cells from the atlas's first character on, as the digit labels read them:
+// 14, or as many as reach '9' from a first character before '/'.
 SDL_Surface* digitAtlas(const art::DigitCell& d, const std::string& name) {
-    const int count = 14;
+    const int count = std::max(14, '9' - d.first + 1);
     art::Canvas canvas(d.width * count, d.height);
     SDL_Surface* s = canvas.toSurface();
     for (int i = 0; i < count; ++i) {
