@@ -256,7 +256,8 @@ protected:
         return false;
     }
 
-    bool hubReached(double seconds = 30) {
+    // A bound for a stuck chain only: the hub loads its sheets and armatures for real, slowly on a loaded machine.
+    bool hubReached(double seconds = 120) {
         return stepUntil([&] { return find<PrimaryCity>() != nullptr; }, seconds);
     }
 
