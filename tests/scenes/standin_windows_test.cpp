@@ -40,7 +40,6 @@ const Factory kFactories[] = {
     {"MailLayer", [] { return MailLayer::create(); }},
     {"ChatLayer", [] { return ChatLayer::create(); }},
     {"FriendLayer", [] { return FriendLayer::create(); }},
-    {"UpGradeLayer", [] { return UpGradeLayer::createUpGrade(0); }},
     {"TaskLayer", [] { return TaskLayer::create(); }},
     {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
     {"OnlineRewardsLayer", [] { return OnlineRewardsLayer::create(); }},
