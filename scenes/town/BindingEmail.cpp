@@ -20,7 +20,7 @@ using kit::LayoutRow;
 
 constexpr Size kPanel(712, 439), kOuter(720, 447), kInner(668, 229), kBox(320, 77);
 constexpr float kAccountY = 318, kMailY = 218, kStatusY = 150, kFieldX = 110.5f, kBoxX = 108;
-constexpr float kBoxFont = 35;
+constexpr float kBoxFont = 35, kSmallestBoxFont = 16;
 constexpr float kWarnY = 200, kWarnRise = 50, kFieldTextWidth = 330;
 constexpr int kTextQuestion = 937, kTextBadMail = 936, kTextBound = 932, kTextAccount = 934, kTextMail = 945,
               kTextCodes = 900, kTextUnknownCode = 912, kTextNoAnswer = 915, kTextBadAnswer = 916;
@@ -168,10 +168,14 @@ void BindingEmail::OnPopupYesClicked(PopupWindow* window) {
 
 void BindingEmail::showBound(const std::string& address) {
     // Read-only, the whole address is shown: smaller when it would not fit the box.
-    if (engine::Label* probe = engine::Label::create(address, kit::kFont1, kBoxFont)) {
-        const float w = probe->getContentSize().width, room = kBox.width - 12;
-        if (w > room) box_->setFont(kit::kFont1, kBoxFont * room / w);
+    // Glyph widths do not shrink in proportion at every size: step down until it fits.
+    const float room = kBox.width - 16;
+    float size = kBoxFont;
+    for (; size > kSmallestBoxFont; size -= 1) {
+        engine::Label* probe = engine::Label::create(address, kit::kFont1, size);
+        if (!probe || probe->getContentSize().width <= room) break;
     }
+    if (size != kBoxFont) box_->setFont(kit::kFont1, size);
     box_->setText(address);
     box_->setEnabled(false);
     confirm_->SetGray(true);

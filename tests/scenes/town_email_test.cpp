@@ -154,3 +154,17 @@ TEST_F(MailDialog, ARefusalShowsItsTextInTheStatusAndAToast) {
         harness_->stepFrames(1);
     }
 }
+
+TEST_F(MailDialog, ABoundAddressIsShownWholeHoweverLong) {
+    for (const char* address : {"me@example.com", "wanderer@example.org", "a.rather.long.name@example.org"}) {
+        userLocalData.email = address;
+        engine::RefPtr<BindingEmail> d(openDialog());
+        std::vector<engine::Label*> shown;
+        engine::test::findAllByType(d->mailBox(), shown);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->getString(), address) << "the box shows the end of a text too wide for it";
+        EXPECT_LE(shown[0]->getContentSize().width, d->mailBox()->getContentSize().width);
+        d->removeFromParent();
+        harness_->stepFrames(1);
+    }
+}
