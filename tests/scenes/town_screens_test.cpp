@@ -12,6 +12,7 @@
 #include "scenes/town/HelpTips.h"
 #include "scenes/town/PlayerInfo.h"
 #include "scenes/town/PopBoxLayer.h"
+#include "scenes/town/UpGradeLayer.h"
 #include "town_support.h"
 #include "ui/PopupWindow.h"
 
@@ -138,6 +139,21 @@ TEST_P(TownScreens, GiftCodeHelpAndAbout) {
 
     About* about = open(About::create());
     shoot("about", about);
+}
+
+TEST_P(TownScreens, LevelUpAndNewFeature) {
+    userLocalData.lastLevel = 24;
+    userLocalData.level = 25;
+    ASSERT_NE(UpGradeLayer::announcedFeature(25, 24), 0) << "the sample table opens a guided feature at 25";
+    UpGradeLayer* levelUp = open(UpGradeLayer::createUpGrade(UpGradeLayer::kLevelUp));
+    harness_->advance(1.5);   // every part has popped in
+    shoot("level-up", levelUp);
+    levelUp->removeFromParent();
+    UpGradeLayer* feature = open(UpGradeLayer::createUpGrade(UpGradeLayer::kNewFeature));
+    harness_->advance(1.5);
+    shoot("new-feature", feature);
+    tapChecked(buttonTagged(feature, UpGradeLayer::kClose));
+    UpGradeLayer::m_tagBuild = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TownScreens, ::testing::Values(Shape{1706, 960}, Shape{1280, 960}),
