@@ -113,6 +113,8 @@ constexpr Step kSteps[] = {
 std::vector<PlayerStep> steps() {
     std::vector<PlayerStep> out;
     for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
+    // The panel's own windows come first: its close is among the hub's steps.
+    for (PlayerStep& s : playerInfoSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : hubSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : battleSteps()) out.push_back(std::move(s));
     return out;

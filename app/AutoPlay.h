@@ -16,6 +16,10 @@ std::vector<engine::test::PlayerStep> steps();
 std::vector<engine::test::PlayerStep> hubSteps();
 // In a campaign battle and its result (app/AutoPlayBattle.cpp), part of steps().
 std::vector<engine::test::PlayerStep> battleSteps();
+// The player-info panel's windows, opened from the hub (app/AutoPlayPlayerInfo.cpp), part of steps().
+std::vector<engine::test::PlayerStep> playerInfoSteps();
+// Closes the player-info panel once its own windows were seen.
+engine::Node* closePlayerInfo(engine::Scene* scene, engine::Node* window);
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);

@@ -142,7 +142,7 @@ constexpr Step kSteps[] = {
     {"", "open the online reward", icon<PrimaryCity::kOnlineReward>},
     {"OnlineRewardsLayer", "close the online reward", closeStandIn},
     {"", "open the player info", topBarButton<MainCityTopBar::kPortrait>},
-    {"PlayerInfo", "close the player info", closeStandIn},
+    {"PlayerInfo", "close the player info", closePlayerInfo},
     {"", "open the recharge from the status bar", topBarButton<MainCityTopBar::kRecharge>},
     {"RechargeLayer", "close that recharge", closeStandIn},
     {"", "ask to buy vitality", topBarButton<MainCityTopBar::kBuyVitality>},

@@ -61,7 +61,7 @@ for _ in $(seq 100); do [ -s "$RUN/game.port" ] && break; sleep 0.1; done
 GAME_PORT=$(cat "$RUN/game.port")
 
 python3 tools/httpserver/httpserver.py --port 0 --port-file "$RUN/http.port" --ignore-stdin \
-  --game-port "$GAME_PORT" --lifetime 86400 --log-file "$RUN/http.log" </dev/null &
+  --game-port "$GAME_PORT" --lifetime 86400 --log-file "$RUN/http.log" --open-accounts </dev/null &
 HS_PID=$!
 for _ in $(seq 100); do [ -s "$RUN/http.port" ] && break; sleep 0.1; done
 [ -s "$RUN/http.port" ] || { echo "play.sh: the HTTP server did not start (see $RUN/http.log)" >&2; exit 1; }

@@ -77,8 +77,10 @@ void onNotice(NetDispatcher& net, const ReplyFrame& frame) {
         post(RechargeNoticeSignNotification::kResponseNoticeResult, notice.value);
 }
 
-void onGiftCode(NetDispatcher&, const ReplyFrame& frame) {
+// The gains of a redeemed code were collected for the reward bag while the answer came.
+void onGiftCode(NetDispatcher& net, const ReplyFrame& frame) {
     if (!frame.reader().has(0, 4)) return messages::dropShort(frame);
+    net.collectGains = 0;
     events::postPayload(frame, RechargeNoticeSignNotification::kResponseCdkResult);
 }
 
@@ -244,7 +246,9 @@ int NetDispatcher::getCDKGiftInfo(const char* code) {
     WireWriter out = beginRequest(kGiftCode, 6 + 2 + kGiftCodeWidth);
     size_t n = code ? strnlen(code, kGiftCodeWidth) : 0;
     out.bytes(2, code, n);
-    return sendRequest(out);
+    const int sent = sendRequest(out);
+    if (sent) collectGains = 1;
+    return sent;
 }
 
 int NetDispatcher::getRollingNoticeInfo() {

@@ -195,6 +195,7 @@ bool PrimaryCity::init() {
     netDispatcher.getActiveSWData(kDoubleVitalityActivity);
     guideStarted_ = false;
     mapBuildPosition.clear();
+    buildNode = kInitialBuildNode;   // a new hub: nothing opened from it yet, the player is back from the map
     const Size win = Director::instance().getWinSize();
     const Size frame = Director::instance().view().getFrameSize();
     scale_ = win.height > 0 ? frame.height / win.height : 1;

@@ -79,7 +79,7 @@ TEST(HttpRequester, PostBodyArrivesAsSent) {
     send(server.baseUrl() + "/change_password.php", HttpRequest::Type::Post, body, r);
     ASSERT_TRUE(runMainQueueUntil([&] { return r.called; }));
     EXPECT_TRUE(r.succeeded);
-    EXPECT_NE(r.data.find("<value>2</value>"), std::string::npos);  // unknown account
+    EXPECT_NE(r.data.find("<value>1</value>"), std::string::npos);  // unknown account
 
     const auto log = server.requestLog();
     ASSERT_EQ(log.size(), 1u);

@@ -144,16 +144,17 @@ TEST_F(AccountServer, AccountChangesPostTheServerCodes) {
     // Run in order: the server keeps the accounts' state between cases.
     struct Case { std::function<void()> send; const char* notice; const char* code; const char* what; };
     const Case cases[] = {
-        {[&] { c.sendPostChangePassword(nullptr, "tester", "wrong1", "newpass12"); }, kNotifyHttpChangePassword, "3", "wrong old password"},
-        {[&] { c.sendPostChangePassword(nullptr, "nobody", "secret1", "newpass12"); }, kNotifyHttpChangePassword, "2", "unknown account"},
-        {[&] { c.sendPostChangePassword(nullptr, "tester", "secret1", "short"); }, kNotifyHttpChangePassword, "4", "new password breaks the rule"},
+        {[&] { c.sendPostChangePassword(nullptr, "tester", "wrong1", "newpass12"); }, kNotifyHttpChangePassword, "2", "wrong old password"},
+        {[&] { c.sendPostChangePassword(nullptr, "nobody", "secret1", "newpass12"); }, kNotifyHttpChangePassword, "1", "unknown account"},
+        {[&] { c.sendPostChangePassword(nullptr, "tester", "secret1", "short"); }, kNotifyHttpChangePassword, "3", "new password breaks the rule"},
         {[&] { c.sendPostChangePassword(nullptr, "tester", "secret1", "newpass12"); }, kNotifyHttpChangePassword, "6", "changed"},
-        {[&] { c.sendPostChangePassword(nullptr, "tester", "secret1", "other123"); }, kNotifyHttpChangePassword, "3", "old password no longer valid"},
-        {[&] { c.sendChangeEmail(nullptr, "tester", "secret1", "me@example.com"); }, kNotifyHttpChangeEmail, "3", "e-mail with the old password"},
-        {[&] { c.sendChangeEmail(nullptr, "tester", "newpass12", "Me@Example.com"); }, kNotifyHttpChangeEmail, "7", "malformed e-mail"},
+        {[&] { c.sendPostChangePassword(nullptr, "tester", "secret1", "other123"); }, kNotifyHttpChangePassword, "2", "old password no longer valid"},
+        {[&] { c.sendChangeEmail(nullptr, "tester", "secret1", "me@example.com"); }, kNotifyHttpChangeEmail, "2", "e-mail with the old password"},
+        {[&] { c.sendChangeEmail(nullptr, "tester", "newpass12", "Me@Example.com"); }, kNotifyHttpChangeEmail, "4", "malformed e-mail"},
         {[&] { c.sendChangeEmail(nullptr, "tester", "newpass12", "me@example.com"); }, kNotifyHttpChangeEmail, "11", "bound"},
-        {[&] { c.sendChangeEmail(nullptr, "tester", "newpass12", "you@example.com"); }, kNotifyHttpChangeEmail, "10", "already bound"},
-        {[&] { c.sendChangeEmail(nullptr, "ghost", "x", "me@example.com"); }, kNotifyHttpChangeEmail, "2", "unknown account"},
+        {[&] { c.sendChangeEmail(nullptr, "tester", "newpass12", "you@example.com"); }, kNotifyHttpChangeEmail, "6", "already bound"},
+        {[&] { c.sendChangeEmail(nullptr, "ghost", "x", "me@example.com"); }, kNotifyHttpChangeEmail, "1", "unknown account"},
+        {[&] { c.sendChangeEmail(nullptr, "bound", "secret2", "me@example.com"); }, kNotifyHttpChangeEmail, "5", "another account's e-mail"},
     };
     for (const auto& k : cases) {
         HttpNotices n;
@@ -161,6 +162,26 @@ TEST_F(AccountServer, AccountChangesPostTheServerCodes) {
         ASSERT_TRUE(awaitOne(n)) << k.what;
         ASSERT_EQ(n.posted.size(), 1u) << k.what;
         EXPECT_EQ(n.posted[0].name, k.notice) << k.what;
+        EXPECT_EQ(n.posted[0].text, k.code) << k.what;
+    }
+}
+
+TEST_F(AccountServer, OpenAccountsAreMadeOnFirstUseWithThePasswordTheyComeWith) {
+    HttpServerProcess s({"--open-accounts"});
+    ASSERT_TRUE(s.ok());
+    HttpClient c = clientFor(s);
+    struct Case { std::function<void()> send; const char* code; const char* what; };
+    const Case cases[] = {
+        {[&] { c.sendPostChangePassword(nullptr, "31415926", "31415926", "newpass12"); }, "6", "made and changed"},
+        {[&] { c.sendPostChangePassword(nullptr, "31415926", "31415926", "other123"); }, "2", "the old one is gone"},
+        {[&] { c.sendChangeEmail(nullptr, "27182818", "27182818", "me@example.com"); }, "11", "made and bound"},
+        {[&] { c.sendChangeEmail(nullptr, "", "x", "you@example.com"); }, "1", "no name, no account"},
+    };
+    for (const auto& k : cases) {
+        HttpNotices n;
+        k.send();
+        ASSERT_TRUE(awaitOne(n)) << k.what;
+        ASSERT_EQ(n.posted.size(), 1u) << k.what;
         EXPECT_EQ(n.posted[0].text, k.code) << k.what;
     }
 }
@@ -178,7 +199,7 @@ TEST_F(AccountServer, FormValuesReachTheServerAsTyped) {
     HttpNotices n2;
     clientFor(s).sendPostChangePassword(nullptr, "a&b=c", "newpass12", "ab&cd=ef");
     ASSERT_TRUE(awaitOne(n2));
-    EXPECT_EQ(n2.posted[0].text, "4");  // refused by the server's rule, but read whole
+    EXPECT_EQ(n2.posted[0].text, "3");  // refused by the server's rule, but read whole
     const auto log = s.requestLog();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(log[0])["body"], "username=a%26b%3Dc&newpassword=newpass12&password=old+pass%25");

@@ -23,7 +23,6 @@
 #include "scenes/town/ChatLayer.h"
 #include "scenes/town/FriendLayer.h"
 #include "scenes/town/MailLayer.h"
-#include "scenes/town/PlayerInfo.h"
 #include "scenes/town/UpGradeLayer.h"
 #include "ui/StretchButton.h"
 #include "../ui/scene_kit_support.h"
@@ -40,9 +39,7 @@ struct Factory {
 const Factory kFactories[] = {
     {"MailLayer", [] { return MailLayer::create(); }},
     {"ChatLayer", [] { return ChatLayer::create(); }},
-    {"PlayerInfo", [] { return PlayerInfo::create(); }},
     {"FriendLayer", [] { return FriendLayer::create(); }},
-    {"UpGradeLayer", [] { return UpGradeLayer::createUpGrade(0); }},
     {"TaskLayer", [] { return TaskLayer::create(); }},
     {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
     {"OnlineRewardsLayer", [] { return OnlineRewardsLayer::create(); }},

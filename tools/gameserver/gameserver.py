@@ -284,6 +284,9 @@ class Server:
         # returning player, carrying the portrait and name the player picked.
         self.first_pet_chosen = False
         self.chosen = {}
+        # Per process: player fields a frame marked "keeps" sent (a level gained), in every
+        # later player record.
+        self.kept = {}
         self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
         self.stopping = asyncio.Event()
 
@@ -307,6 +310,7 @@ class Server:
         values = dict(self.scenario.get("player", {}))
         values.update(self.after_first_pet().get("player", {}))
         values.update(self.chosen)
+        values.update(self.kept)
         return values
 
     def replies_for(self, request_type):
@@ -336,6 +340,8 @@ class Server:
         msg_type = int(spec["type"])
         values = self.player_values() if spec.get("player") else {}
         values.update(spec.get("fields", {}))
+        if spec.get("player") and spec.get("keeps"):
+            self.kept.update(spec.get("fields", {}))
         for name, value in values.items():
             if value == "now":   # any time field: the server's clock when the frame is built
                 values[name] = int(time.time()) + int(spec.get("clockAhead", 0))

@@ -24,14 +24,15 @@ CLOSED_NOTICE = "notice.php"
 PASSWORD_RULE = re.compile(r"[A-Za-z0-9]{6,16}")
 EMAIL_RULE = re.compile(r"[0-9A-Za-z\-_.]+@[0-9a-z]+\.[a-z]{2,3}(\.[a-z]{2})?")
 
-# Reply codes of the account changes.
-CODE_MISSING_FIELD = 1
-CODE_UNKNOWN_ACCOUNT = 2
-CODE_WRONG_PASSWORD = 3
-CODE_BAD_NEW_PASSWORD = 4
-CODE_PASSWORD_CHANGED = 6
-CODE_BAD_EMAIL = 7
-CODE_EMAIL_ALREADY_BOUND = 10
+# Reply codes of the account changes; the client shows text 900 + code for each refusal.
+CODE_UNKNOWN_ACCOUNT = 1
+CODE_WRONG_PASSWORD = 2
+CODE_BAD_NEW_PASSWORD = 3
+CODE_BAD_EMAIL = 4
+CODE_EMAIL_TAKEN = 5          # bound to another account
+CODE_ACCOUNT_HAS_EMAIL = 6    # of the e-mail binding: the account has an address already
+CODE_PASSWORD_CHANGED = 6     # of the password change
+CODE_MISSING_FIELD = 8
 CODE_EMAIL_BOUND = 11
 
 # Names listed by the "escape-names" fault; each is served with a small body.
@@ -119,12 +120,20 @@ class State:
                        for s in servers)
         return ('<?xml version="1.0" encoding="UTF-8"?>\n<servers>\n%s</servers>\n' % body).encode()
 
+    def account(self, name, password):
+        """The account of that name; with --open-accounts an unknown name is made with the
+        password it comes with, as a platform's accounts all exist (local play)."""
+        account = self.accounts.get(name)
+        if account is None and self.args.open_accounts and name:
+            account = self.accounts[name] = {"password": password, "email": ""}
+        return account
+
     def change_password(self, form):
         name, old, new = form.get("username"), form.get("password"), form.get("newpassword")
         if name is None or old is None or new is None:
             return CODE_MISSING_FIELD
         with self.lock:
-            account = self.accounts.get(name)
+            account = self.account(name, old)
             if account is None:
                 return CODE_UNKNOWN_ACCOUNT
             if account["password"] != old:
@@ -139,7 +148,7 @@ class State:
         if name is None or password is None or email is None:
             return CODE_MISSING_FIELD
         with self.lock:
-            account = self.accounts.get(name)
+            account = self.account(name, password)
             if account is None:
                 return CODE_UNKNOWN_ACCOUNT
             if account["password"] != password:
@@ -147,7 +156,9 @@ class State:
             if len(email) > 30 or not EMAIL_RULE.fullmatch(email):
                 return CODE_BAD_EMAIL
             if account["email"]:
-                return CODE_EMAIL_ALREADY_BOUND
+                return CODE_ACCOUNT_HAS_EMAIL
+            if any(other["email"] == email for other in self.accounts.values()):
+                return CODE_EMAIL_TAKEN
             account["email"] = email
             return CODE_EMAIL_BOUND
 
@@ -284,6 +295,8 @@ def main():
     p.add_argument("--notice-text", default="The servers are closed for maintenance.")
     p.add_argument("--update-dir", help="resource files offered by the update")
     p.add_argument("--account", action="append", default=[], help="NAME:PASSWORD (repeatable)")
+    p.add_argument("--open-accounts", action="store_true",
+                   help="an unknown account is made, with the password it comes with, on first use")
     p.add_argument("--fault", action="append", default=[], help="MODE[=VALUE][@PATHPREFIX] (repeatable)")
     p.add_argument("--log-file", help="append one JSON line per request")
     p.add_argument("--verbose", action="store_true")

@@ -559,6 +559,12 @@ void draw(Canvas& c, const Drawing& s) {
         c.ellipse(cx, cy, W / 2 * grow, H / 2 * grow, radial(Colour(1, 0.95f, 0.6f, 0.05f), Colour(1, 0.85f, 0.3f, 0.45f), cx, cy, r));
         break;
     }
+    case Look::Forbidden: {
+        const float r = minSide(c) / 2 - 3, cx = W / 2, cy = H / 2, t = r * 0.18f;
+        c.ring(cx, cy, r, t, solid(kRed.bottom));
+        c.line(cx - r * 0.68f, cy - r * 0.68f, cx + r * 0.68f, cy + r * 0.68f, t, solid(kRed.bottom));
+        break;
+    }
     case Look::Item:
         item(c, c.box().inset(minSide(c) * 0.08f), seed);
         break;

@@ -65,6 +65,7 @@ enum class Look {
     SelectRing,   // the turning ring around a chosen icon (variant: the frame)
     Halo,         // a pulsing light around a button that calls for a tap, see-through everywhere
     Shadow,       // a soft dark ellipse under a figure's feet
+    Forbidden,    // a red ring with a slash over a switch that is off, open in the middle
 };
 
 struct Drawing {
