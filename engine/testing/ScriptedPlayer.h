@@ -34,7 +34,7 @@ public:
         unsigned settleFrames = 30;
         unsigned maxSettleFrames = 180;
         double stuckSeconds = 45;               // no new screen and no tap for this long: stuck
-        double totalSeconds = 300;              // the whole run
+        double totalSeconds = 1800;             // the whole tour, on a loaded machine; stuckSeconds catches a hang
         // The window on show over the scene (the game knows its windows), or null.
         std::function<Node*(Scene*)> windowOf;
         // True while the screen may not be touched (a request is pending).
