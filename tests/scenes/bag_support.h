@@ -33,6 +33,7 @@
 #include "support/GameServerProcess.h"
 #include "ui/ItemLayer.h"
 #include "ui/StretchButton.h"
+#include "ui/TouchDispatcherLayer.h"
 #include "util/TextureManager2.h"
 
 namespace bagtest {
@@ -77,6 +78,18 @@ inline int le32(const std::vector<uint8_t>& b, size_t off) {
                                : 0;
 }
 
+// The text of the toast on show on a node, or "" when none.
+inline std::string toastOn(engine::Node* node) {
+    if (!node) return "";
+    engine::Node* back = node->getChildByTag(TouchDispatcherLayer::kToastBackgroundTag);
+    if (!back) return "";
+    std::vector<engine::Label*> labels;
+    engine::test::findAllByType(back, labels);
+    return labels.empty() ? "" : labels.front()->getString();
+}
+
+inline std::string text(int id) { return dataDispatcher.GetStringData(id); }
+
 class BagTest : public ::testing::Test {
 protected:
     virtual engine::Size screenSize() const { return engine::Size(1706, 960); }
@@ -87,6 +100,8 @@ protected:
         savedPaths_ = files.searchPaths();
         files.setSearchPaths({std::string(BUILD_DIR) + "/res/", std::string(SOURCE_DIR) + "/res/"});
         dataDispatcher.LoadGameData();
+        netDispatcher.setReplyClock(nullptr);
+        netDispatcher.initData();   // (empties the player's state too)
         resetPlayer();
         scene_ = harness_->run(engine::Scene::create());
         harness_->stepFrames(1);
@@ -200,9 +215,6 @@ protected:
         o.scenarioJson = scenarioJson;
         server_ = std::make_unique<GameServerProcess>(o);
         ASSERT_TRUE(server_->started());
-        netDispatcher.closeSocket();
-        netDispatcher.initData();
-        netDispatcher.setReplyClock(nullptr);
         netDispatcher.ConnectTo("127.0.0.1", server_->portText());
         ASSERT_TRUE(pumpUntil([] { return netDispatcher.linkState() == 2; })) << "no link to the local server";
     }
