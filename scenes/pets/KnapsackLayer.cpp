@@ -272,7 +272,7 @@ void KnapsackLayer::UnselectCardChange(int card, Node*) {
 void KnapsackLayer::resizeGrid(int tab) {
     GridView* grid = grids_[tab];
     if (!grid) return;
-    knapsackCounts = cellsFor(lists_[tab].size(), capacity_);
+    knapsackCounts = cellsFor(lists_[tab].size(), userLocalData.getMaxItemCount());
     grid->ResizeGrid(Size(kColumns, std::ceil(float(knapsackCounts) / kColumns)));
     if (tab == tab_) {
         // Back to the top row.
@@ -610,7 +610,8 @@ void KnapsackLayer::rebuildTab(int tab) {
         selected_ = list.empty() ? 0 : std::min(index, int(list.size()) - 1);
     }
     if (GridView* grid = grids_[tab]) {
-        knapsackCounts = cellsFor(lists_[tab].size(), capacity_);
+        // Room bought since the window opened shows as cells at once.
+        knapsackCounts = cellsFor(lists_[tab].size(), userLocalData.getMaxItemCount());
         // The rows on show stay where they are; the cells are filled again.
         grid->ResizeGrid(Size(kColumns, std::ceil(float(knapsackCounts) / kColumns)));
     }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "bag_support.h"
+#include "engine/CharMapLabel.h"
 #include "scenes/economy/TreasureBagShow.h"
 #include "scenes/economy/TreasureItem.h"
 #include "scenes/pets/CountDialog.h"
@@ -291,7 +292,8 @@ TEST_F(Knapsack, AStackOfOneIsUsedAtOnceUnlessTheBagIsFull) {
 }
 
 TEST_F(Knapsack, BagRoomIsBoughtWithFiftyDiamondsOnceItsFeatureIsOpen) {
-    startServer(scenario({{"20468", json::array({status(20469, 0)})}}));
+    json room = {{"type", 20103}, {"player", true}, {"fields", {{"bagCapacity", 104}, {"vip", 0}, {"diamond", 0}}}};
+    startServer(scenario({{"20468", json::array({room, status(20469, 0)})}}));
     struct Case { int level; int diamonds; bool asked; bool sent; };
     const Case cases[] = {{11, 500, false, false}, {18, 49, true, false}, {18, 50, true, true}};
     for (const Case& c : cases) {
@@ -311,6 +313,13 @@ TEST_F(Knapsack, BagRoomIsBoughtWithFiftyDiamondsOnceItsFeatureIsOpen) {
             if (c.sent) {
                 ASSERT_TRUE(answered(server_->requests().size()));
                 EXPECT_EQ(requestsOf(20468).size(), before + 1);
+                // The room the reply brought shows in the count and the grid.
+                EXPECT_EQ(userLocalData.getMaxItemCount(), 104u);
+                EXPECT_EQ(bag->grid(0)->cellCount(), 104);
+                std::vector<engine::CharMapLabel*> digits;
+                engine::test::findAllByType(bag->frame()->getChildByTag(KnapsackLayer::kCountTag), digits);
+                ASSERT_EQ(digits.size(), 2u);
+                EXPECT_EQ(digits[1]->getString(), "/104");
             } else {
                 PopupWindow* none = popup(bag, KnapsackLayer::kNoDiamondsPopup);
                 ASSERT_NE(none, nullptr);
