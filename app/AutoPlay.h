@@ -16,6 +16,9 @@ std::vector<engine::test::PlayerStep> steps();
 std::vector<engine::test::PlayerStep> hubSteps();
 // In a campaign battle and its result (app/AutoPlayBattle.cpp), part of steps().
 std::vector<engine::test::PlayerStep> battleSteps();
+// The tour of the bag and the equipment screen (app/AutoPlayBag.cpp) over the scene that opens
+// them, part of steps().
+std::vector<engine::test::PlayerStep> bagSteps(const std::string& scene);
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);

@@ -131,6 +131,18 @@ void ChoosePet::showChosen() {
     StrengthenLayer::mCurSelEquip = list_[size_t(petIndex)];
 }
 
+// Keeps a row inside the band the player sees.
+void ChoosePet::keepInView(int row) {
+    Node* container = table_ ? table_->getContainer() : nullptr;
+    if (!container || row < 0 || size_t(row) >= list_.size()) return;
+    const Vec2 corner = table_->offsetFromIndex(unsigned(row));
+    const float y = container->convertToWorldSpace(corner + Vec2(0, kRow.height / 2)).y;
+    float shift = 0;
+    if (y < kLowest) shift = kLowestShown - y;
+    else if (y > kHighest) shift = kHighest - y;
+    if (shift != 0) table_->setContentOffset(table_->getContentOffset() + Vec2(0, shift), false);
+}
+
 void ChoosePet::tableCellTouched(TableView*, TableViewCell* cell) {
     if (cell) chooseRow(cell->getIdx());
 }
@@ -146,15 +158,7 @@ void ChoosePet::chooseRow(int row) {
     if (old >= 0 && size_t(old) < list_.size()) table_->updateCellAtIndex(unsigned(old));
     table_->updateCellAtIndex(unsigned(row));
 
-    // Keep the chosen row inside the band the player sees.
-    if (Node* container = table_->getContainer()) {
-        const Vec2 corner = table_->offsetFromIndex(unsigned(row));
-        const float y = container->convertToWorldSpace(corner + Vec2(0, kRow.height / 2)).y;
-        float shift = 0;
-        if (y < kLowest) shift = kLowestShown - y;
-        else if (y > kHighest) shift = kHighest - y;
-        if (shift != 0) table_->setContentOffset(table_->getContentOffset() + Vec2(0, shift), false);
-    }
+    keepInView(row);
 
     if (g_strengthenItem) {
         itemicons::showEmpty(g_strengthenItem);
@@ -176,5 +180,8 @@ void ChoosePet::StrengthEquipResult(const Payload& payload) {
     for (size_t i = 0; i < list_.size(); ++i)
         if (list_[i].id == chosen) petIndex = int(i);
     if (size_t(petIndex) >= list_.size()) petIndex = 0;
-    if (table_) table_->reloadData(true);
+    if (!table_) return;
+    // From the top (a longer list would push the rows kept in place down), the choice in sight.
+    table_->reloadData();
+    keepInView(petIndex);
 }

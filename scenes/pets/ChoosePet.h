@@ -45,6 +45,7 @@ public:
 
 private:
     void fillList();
+    void keepInView(int row);
     void placeMarker(const engine::Vec2& at);
     void showChosen();
 
