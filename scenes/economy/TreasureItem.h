@@ -36,6 +36,5 @@ private:
     unsigned id_ = 0;
     unsigned short kind_ = 0;
     unsigned count_ = 0;
-    engine::Rect touchRect_;
     engine::Vec2 began_;
 };
