@@ -175,7 +175,8 @@ struct Step {
 // In the order a player takes them; a step waits while what it needs is not on show.
 constexpr Step kSteps[] = {
     // The bag: a look at each tab, the gift bags used (two made one by the minus button),
-    // some stones offered for sale and kept, more room bought.
+    // some potions offered for sale and kept, more room bought. The smithy comes first on the
+    // hub, and the stones are used up there.
     {"KnapsackLayer", "look at the materials", bagTab<1>},
     {"KnapsackLayer", "look at the props", bagTab<2>},
     {"KnapsackLayer", "look at the equipment", bagTab<3>},
@@ -185,12 +186,12 @@ constexpr Step kSteps[] = {
     {"CountDialog", "one of them", countButton<KnapsackLayer, CountDialog::kMinus>},
     {"CountDialog", "use it", countButton<KnapsackLayer, CountDialog::kConfirm>},
     {"TreasureBagShow", "take what it gave", takeTheGifts},
-    {"KnapsackLayer", "choose the stones", bagCell<20001>},
-    {"KnapsackLayer", "offer stones for sale", sellStack<20001>},
-    {"CountDialog", "one stone more", countButton<KnapsackLayer, CountDialog::kPlus>},
-    {"CountDialog", "all the stones", countButton<KnapsackLayer, CountDialog::kMax>},
+    {"KnapsackLayer", "choose the potions", bagCell<30001>},
+    {"KnapsackLayer", "offer potions for sale", sellStack<30001>},
+    {"CountDialog", "one potion more", countButton<KnapsackLayer, CountDialog::kPlus>},
+    {"CountDialog", "all the potions", countButton<KnapsackLayer, CountDialog::kMax>},
     {"CountDialog", "sell them", countButton<KnapsackLayer, CountDialog::kConfirm>},
-    {"PopupWindow", "keep the stones after all", bagAnswer<KnapsackLayer::kSalePopup, false>},
+    {"PopupWindow", "keep the potions after all", bagAnswer<KnapsackLayer::kSalePopup, false>},
     {"KnapsackLayer", "ask for more room", askForRoom},
     {"PopupWindow", "buy the room", bagAnswer<KnapsackLayer::kRoomPopup, true>},
     {"KnapsackLayer", "close the bag", closeBag},

@@ -96,8 +96,9 @@ TEST_P(BagTour, EveryStepOfTheBagAndTheEquipmentScreenIsTakenAndEveryScreenIsLeg
     harness_->stepFrames(1);
 
     std::vector<engine::test::PlayerStep> steps = {
-        {"TourStage", "", "open the bag", stageButton<TourStage::kBag>},
+        // In the hub's order: the smithy's building before the bag in the ball menu.
         {"TourStage", "", "open the smithy", stageButton<TourStage::kSmithy>},
+        {"TourStage", "", "open the bag", stageButton<TourStage::kBag>},
         {"TourStage", "", "leave", stageButton<TourStage::kLeave>},
     };
     const std::vector<engine::test::PlayerStep> tour = autoplay::bagSteps("TourStage");
@@ -140,7 +141,7 @@ TEST_P(BagTour, EveryStepOfTheBagAndTheEquipmentScreenIsTakenAndEveryScreenIsLeg
     EXPECT_TRUE(missing.empty()) << missing.size() << " steps not taken, the first: " << missing.front() << "\n" << log;
     // The requests of the tour, each answered.
     for (int type : {20185, 20468, 20380, 20190}) EXPECT_EQ(requestsOf(type).size(), 1u) << type;
-    EXPECT_TRUE(requestsOf(20193).empty()) << "the stones were kept";
+    EXPECT_TRUE(requestsOf(20193).empty()) << "the potions were kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BagTour, ::testing::Values(Shape{1706, 960}, Shape{1280, 960}),

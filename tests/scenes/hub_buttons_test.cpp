@@ -71,7 +71,8 @@ TEST_F(HubButtons, BuildingsOpenTheirScreenOrTellTheOpenLevel) {
         EXPECT_STREQ(w->typeName(), c.opens);
         EXPECT_EQ(PrimaryCity::buildNode, c.tag);
         animate();
-        ASSERT_TRUE(engine::test::tap(static_cast<StandInWindow*>(w)->closeButton()));
+        if (auto* standIn = dynamic_cast<StandInWindow*>(w)) ASSERT_TRUE(engine::test::tap(standIn->closeButton()));
+        else engine::Director::instance().keypadDispatcher().dispatchBack();   // a built window
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
     }

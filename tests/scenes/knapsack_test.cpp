@@ -97,6 +97,20 @@ TEST_F(Knapsack, TabsHoldTheirTypesInItemThenRecordOrder) {
     EXPECT_EQ(bag->nameLabel()->getString(), dataDispatcher.GetItems(30001)->Name);
 }
 
+TEST_F(Knapsack, OpensOnTheAskedTabOnlyWhenItIsAllOrMaterials) {
+    struct Case {
+        int asked, shown;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        KnapsackLayer* bag = openBag(c.asked);
+        ASSERT_NE(bag, nullptr);
+        EXPECT_EQ(bag->currentTab(), c.shown) << "asked for " << c.asked;
+        bag->removeFromParent();
+        advance(0.5);
+    }
+}
+
 TEST_F(Knapsack, GridsHaveTheRoomOrTheRecordsRoundedToARow) {
     struct Case { size_t records; unsigned room; int cells; };
     const Case cases[] = {
