@@ -1,6 +1,7 @@
 #include "app/AutoPlay.h"
 
 #include "engine/testing/TestSupport.h"
+#include "scenes/economy/TreasureBagShow.h"
 #include "scenes/entry/ChangeServer.h"
 #include "scenes/entry/LoginScene.h"
 #include "scenes/entry/NoticeWebLayer.h"
@@ -117,6 +118,7 @@ std::vector<PlayerStep> steps() {
     for (PlayerStep& s : playerInfoSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : hubSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : battleSteps()) out.push_back(std::move(s));
+    for (PlayerStep& s : bagSteps("PrimaryCity")) out.push_back(std::move(s));
     return out;
 }
 
@@ -125,7 +127,9 @@ Node* windowOnShow(Scene* scene) {
     engine::test::findAllByType(scene, windows);
     Node* top = nullptr;
     for (TouchDispatcherLayer* w : windows) {
-        if (!w->isModal() || !w->isRunning() || w->getChildrenCount() == 0) continue;
+        // The reward bag's popup is no modal window, yet it takes every touch while it is up.
+        const bool popup = dynamic_cast<TreasureBagShow*>(w) != nullptr;
+        if ((!w->isModal() && !popup) || !w->isRunning() || w->getChildrenCount() == 0) continue;
         bool shown = true;
         for (const Node* n = w; n && shown; n = n->getParent()) shown = n->isVisible();
         if (shown) top = w;

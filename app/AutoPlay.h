@@ -20,6 +20,9 @@ std::vector<engine::test::PlayerStep> battleSteps();
 std::vector<engine::test::PlayerStep> playerInfoSteps();
 // Closes the player-info panel once its own windows were seen.
 engine::Node* closePlayerInfo(engine::Scene* scene, engine::Node* window);
+// The tour of the bag and the equipment screen (app/AutoPlayBag.cpp) over the scene that opens
+// them, part of steps().
+std::vector<engine::test::PlayerStep> bagSteps(const std::string& scene);
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);

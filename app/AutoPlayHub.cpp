@@ -108,7 +108,8 @@ struct Step {
     Node* (*target)(Scene*, Node*);
 };
 
-// Each opening step is followed by the closing of what it opened.
+// Each opening step is followed by the closing of what it opened; the bag and the smithy are
+// toured and closed by their own steps (app/AutoPlayBag.cpp).
 constexpr Step kSteps[] = {
     {"", "open the mail box", building<PrimaryCity::kMail>},
     {"MailLayer", "close the mail box", closeStandIn},
@@ -121,7 +122,6 @@ constexpr Step kSteps[] = {
     {"", "open the pet house", building<PrimaryCity::kHospital>},
     {"PetHouseLayer", "close the pet house", closeStandIn},
     {"", "open the smithy", building<PrimaryCity::kSmithy>},
-    {"StrengthenEquipmentLayer", "close the smithy", closeStandIn},
     {"", "open the summoning", building<PrimaryCity::kSummon>},
     {"PetCallLayer", "close the summoning", closeStandIn},
     {"", "tap the tower", building<PrimaryCity::kTower>},
@@ -151,7 +151,6 @@ constexpr Step kSteps[] = {
     {"", "open the pet detail", menuIcon<MainCityDownBar::kPetInfo>},
     {"PetInfoLayer", "close the pet detail", closeStandIn},
     {"", "open the knapsack", menuIcon<MainCityDownBar::kKnapsack>},
-    {"KnapsackLayer", "close the knapsack", closeStandIn},
     {"", "open the formation", menuIcon<MainCityDownBar::kFormation>},
     {"FormationLayer", "close the formation", closeStandIn},
     {"", "open the friends", menuIcon<MainCityDownBar::kFriends>},

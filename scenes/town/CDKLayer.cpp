@@ -67,7 +67,7 @@ bool CDKLayer::init() {
     box_->setPosition(kOuter.width / 2, kFieldY);
     outer->addChild(box_, 1);
 
-    if (!getChildByTag(TreasureBag::kTag)) addChild(TreasureBag::getInstance(), TreasureBag::kZ, TreasureBag::kTag);
+    TreasureBag::AddTo(this);
     return true;
 }
 
@@ -136,10 +136,6 @@ void CDKLayer::_RemoveAndClean() {
     // must outlive the dialog: it goes to the screen below.
     engine::Node* bag = getChildByTag(TreasureBag::kTag);
     engine::Node* below = getParent();
-    if (redeemed_ && bag && below && !below->getChildByTag(TreasureBag::kTag)) {
-        engine::RefPtr<engine::Node> keep(bag);
-        removeChild(bag, false);
-        below->addChild(bag, TreasureBag::kZ, TreasureBag::kTag);
-    }
+    if (redeemed_ && bag && below && !below->getChildByTag(TreasureBag::kTag)) TreasureBag::AddTo(below);
     TouchDispatcherLayer::_RemoveAndClean();
 }

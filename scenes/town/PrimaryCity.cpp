@@ -182,8 +182,10 @@ void PrimaryCity::addResources(LoadList& list) {
         {&res::ui2_PrimaryCity_cityForeGround0_png, &res::ui2_PrimaryCity_cityForeGround0_plist},
     };
     for (const auto& [picture, frames] : sheets) list.AddFrameImage(picture->str(), frames->str());
-    // Sheets at the top of the resource folder that the bars and icons draw from.
-    for (const char* name : {"general0", "effect0", "itemIcon10", "petIcon10"})
+    // Sheets at the top of the resource folder that the bars draw from. The icon sheets are not
+    // among them: the table load holds those for the life of the process, and the loading
+    // scene's release of this list would take them from every window the hub opens.
+    for (const char* name : {"general0", "effect0"})
         list.AddFrameImage(std::string(name) + ".png", std::string(name) + ".plist");
     for (const BuildingSpec& b : kBuildings) {
         const std::string base = std::string("ui2/PrimaryCity/") + b.armature;

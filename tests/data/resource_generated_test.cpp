@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/ArmatureDataManager.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/PropertyList.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "util/GlobalEntity.h"
@@ -101,6 +103,25 @@ TEST_F(Generated, EveryFrameListLoadsItsFramesAndEveryDescriptionParses) {
     EXPECT_GT(lists, 100);
     EXPECT_GT(descriptions, 30);
     engine::TextureCache::instance().removeUnusedTextures();
+}
+
+// Frames are cached by name alone: a name in two sheets leaves with whichever goes first.
+TEST_F(Generated, TheHubSheetSharesNoFrameWithTheIconSheets) {
+    auto framesOf = [](const std::string& plist) {
+        std::vector<std::string> names;
+        auto root = engine::readPlistFile(plist);
+        if (root && (*root)["frames"].isDict())
+            for (const auto& kv : (*root)["frames"].dict()) names.push_back(kv.first);
+        return names;
+    };
+    const std::vector<std::string> hub = framesOf("ui2/PrimaryCity/mainCity0.plist");
+    ASSERT_FALSE(hub.empty());
+    for (const char* atlas : {"petIcon10", "itemIcon10", "peopleIcon10"}) {
+        const std::vector<std::string> icons = framesOf(std::string(atlas) + ".plist");
+        ASSERT_FALSE(icons.empty()) << atlas;
+        for (const std::string& name : icons)
+            EXPECT_EQ(std::count(hub.begin(), hub.end(), name), 0) << name << " is in " << atlas << " and the hub's sheet";
+    }
 }
 
 TEST_F(Generated, ArmatureSheetsHoldTheFramesTheirBonesShow) {

@@ -81,7 +81,7 @@ TEST_F(ServerSession, LoginChainAndABattle) {
     EXPECT_EQ(userLocalData.GetWarSeatCount(), 3);
     ASSERT_TRUE(answered([&] { return net->GetUserItemData(); }));
     EXPECT_EQ(rec.count("NOTIFICATIONGETUSERITEMRESULT"), 1u);
-    EXPECT_EQ(userLocalData.vUserItem.size(), 3u);
+    EXPECT_EQ(userLocalData.vUserItem.size(), 11u);
     EXPECT_EQ(userLocalData.vUserEquip.size(), 1u);
     ASSERT_TRUE(answered([&] { return net->GetChapterInfo(); }));
     EXPECT_EQ(rec.count("NOTIFICATIONPROTOCOLGETCHAPTERSRESULT"), 1u);

@@ -49,7 +49,7 @@ TEST_F(Dialogs, EachTypeOpensItsScreenOnTheHoldersParent) {
             EXPECT_EQ(opened->getZOrder(), c.z);
         }
         if (auto* bag = dynamic_cast<KnapsackLayer*>(opened)) {
-            EXPECT_EQ(bag->getTab(), 0);
+            EXPECT_EQ(bag->currentTab(), 0);
         }
         screen->removeFromParent();
         harness_.stepFrames(1);
@@ -67,7 +67,8 @@ TEST_F(Dialogs, TheScreensItOpensCloseEveryWayAndLeaveNoTouchBehind) {
         {"the back key", [](StandInWindow*) { Director::instance().keypadDispatcher().dispatchBack(); }},
     };
     const Vec2 centre(Director::instance().getWinSize().width / 2, Director::instance().getWinSize().height / 2);
-    for (DialogType type : {DialogPetHouseFull, DialogEquipmentFull, DialogKnapsackFull}) {
+    // The screens still standing in; the built ones have closing tests of their own.
+    for (DialogType type : {DialogPetHouseFull}) {
         for (const Way& way : ways) {
             const Node* before = test::probeTouch(centre);
             DialogLayer* dialog = DialogLayer::CreateDialogLayer(type);

@@ -2,11 +2,13 @@
 // it; the row of reward and activity buttons, where it stands and when each button glows;
 // the finished-task popup's conditions.
 #include "engine/Label.h"
+#include "engine/SpriteFrameCache.h"
 #include "hub_support.h"
 #include "scenes/battle/LevelScene.h"
 #include "scenes/economy/ExcellentActivity.h"
 #include "scenes/economy/NewServerFundLayer.h"
 #include "scenes/town/FunctionalGuide.h"
+#include "ui/ItemLayer.h"
 
 using namespace hubtest;
 using engine::Payload;
@@ -71,9 +73,30 @@ TEST_F(HubButtons, BuildingsOpenTheirScreenOrTellTheOpenLevel) {
         EXPECT_STREQ(w->typeName(), c.opens);
         EXPECT_EQ(PrimaryCity::buildNode, c.tag);
         animate();
-        ASSERT_TRUE(engine::test::tap(static_cast<StandInWindow*>(w)->closeButton()));
+        if (auto* standIn = dynamic_cast<StandInWindow*>(w)) ASSERT_TRUE(engine::test::tap(standIn->closeButton()));
+        else engine::Director::instance().keypadDispatcher().dispatchBack();   // a built window
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
+    }
+}
+
+// The loading scene releases the hub's list as it leaves; the icon sheets of the table load
+// stay, so the smithy's icons have their pictures.
+TEST_F(HubButtons, TheIconSheetsOutliveTheLoadingScene) {
+    PrimaryCity* hub = enterHub();
+    ASSERT_NE(hub, nullptr);
+    auto& frames = engine::SpriteFrameCache::instance();
+    for (const char* frame : {"itemIcon10frameProp1.png", "petIcon10frameProp1.png"})
+        EXPECT_NE(frames.spriteFrameByName(frame), nullptr) << frame;
+    ASSERT_TRUE(tapBuilding(hub, PrimaryCity::kSmithy));
+    engine::Node* smithy = window(hub, PrimaryCity::kSmithy);
+    ASSERT_NE(smithy, nullptr);
+    std::vector<ItemLayer*> icons;
+    engine::test::findAllByType(smithy, icons);
+    ASSERT_FALSE(icons.empty());
+    for (ItemLayer* icon : icons) {
+        ASSERT_NE(icon->border(), nullptr);
+        EXPECT_NE(icon->border()->getTexture(), nullptr) << engine::test::dumpTree(icon);
     }
 }
 

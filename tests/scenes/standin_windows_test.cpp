@@ -14,12 +14,10 @@
 #include "scenes/economy/TMallLayer.h"
 #include "scenes/economy/TaskLayer.h"
 #include "scenes/pets/FormationLayer.h"
-#include "scenes/pets/KnapsackLayer.h"
 #include "scenes/pets/PetCallLayer.h"
 #include "scenes/pets/PetHouseLayer.h"
 #include "scenes/pets/PetInfoLayer.h"
 #include "scenes/pets/PetMapLayer.h"
-#include "scenes/pets/StrengthenEquipmentLayer.h"
 #include "scenes/town/ChatLayer.h"
 #include "scenes/town/FriendLayer.h"
 #include "scenes/town/MailLayer.h"
@@ -55,8 +53,6 @@ const Factory kFactories[] = {
     {"FormationLayer", [] { return FormationLayer::create(); }},
     {"PetMapLayer", [] { return PetMapLayer::create(); }},
     {"PetHouseLayer", [] { return PetHouseLayer::create(); }},
-    {"StrengthenEquipmentLayer", [] { return StrengthenEquipmentLayer::create(); }},
-    {"KnapsackLayer", [] { return KnapsackLayer::Create(2); }},
 };
 
 enum class Close { Button, Outside, BackKey };
@@ -132,10 +128,4 @@ TEST_F(StandIns, TheLevelUpPopupStartsWithNoFeatureAnnounced) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->kind(), 1);
     EXPECT_EQ(UpGradeLayer::m_tagBuild, 0);
-}
-
-TEST_F(StandIns, TheKnapsackKeepsItsFirstTab) {
-    KnapsackLayer* bag = KnapsackLayer::Create(3);
-    ASSERT_NE(bag, nullptr);
-    EXPECT_EQ(bag->getTab(), 3);
 }

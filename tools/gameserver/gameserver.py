@@ -199,6 +199,17 @@ LAYOUTS.update({
     20954: (46, [(2, "h", "status"), (44, "h", "day")]),
 })
 
+# ---- item pushes and item replies written by field: these types' older specs give "payload" hex,
+# so their layouts hold only for a spec that gives "fields"
+FIELD_LAYOUTS = {
+    20183: (58, ITEM_RECORD),
+    20186: (58, ITEM_RECORD),
+    20184: (10, [(2, "i", "uid"), (6, "i", "amount")]),
+    20191: (4, STATUS2),
+    20192: (8, [(6, "h", "status")]),
+    20194: (8, [(6, "h", "status")]),
+}
+
 
 # ---- battles: the header, one step record, one skill record, one effect on up to six
 # targets, and the drop after a fight
@@ -363,12 +374,13 @@ class Server:
                 for off, code, name in record_fields:
                     put(payload, base + off, code, rec.get(name, 0))
             return frame(msg_type, payload)
-        if msg_type not in LAYOUTS or "payload" in spec:
+        by_field = msg_type in FIELD_LAYOUTS and "fields" in spec
+        if (msg_type not in LAYOUTS and not by_field) or "payload" in spec:
             payload = bytearray(2 + len(bytes.fromhex(spec.get("payload", ""))))
             struct.pack_into("<h", payload, 0, msg_type)
             payload[2:] = bytes.fromhex(spec.get("payload", ""))
             return frame(msg_type, payload)
-        size, fields = LAYOUTS[msg_type]
+        size, fields = LAYOUTS[msg_type] if msg_type in LAYOUTS else FIELD_LAYOUTS[msg_type]
         payload = bytearray(size)
         struct.pack_into("<h", payload, 0, msg_type)
         for off, code, name in fields:

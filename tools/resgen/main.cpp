@@ -352,6 +352,18 @@ void planIconAtlases(Plan& plan, const std::vector<fs::path>& tableDirs) {
     }
 }
 
+// The cache holds one frame per name: a name the icon sheets carry (which stay loaded for the
+// life of the process) is left out of the hub's sheet, whose release would take it from them.
+void dropIconFramesFromHubSheet(Plan& plan) {
+    auto hub = plan.sheets.find(kHubSheet);
+    if (hub == plan.sheets.end()) return;
+    for (const char* a : kIconAtlases) {
+        auto atlas = plan.sheets.find(std::string(a) + ".plist");
+        if (atlas == plan.sheets.end()) continue;
+        for (const std::string& name : atlas->second.frames) hub->second.frames.erase(name);
+    }
+}
+
 void planTables(Plan& plan, const std::vector<fs::path>& tableDirs) {
     for (const auto& row : readTable(tableDirs, "loadlist.csv")) {
         const std::string type = cell(row, "type"), name = cell(row, "name");
@@ -714,6 +726,7 @@ int main(int argc, char** argv) {
     planExtras(plan);
     planIconAtlases(plan, tableDirs);
     planTables(plan, tableDirs);
+    dropIconFramesFromHubSheet(plan);
     // A picture that is a sheet's picture is written with the sheet.
     for (const auto& [plist, s] : plan.sheets) plan.pictures.erase(s.picture);
 
