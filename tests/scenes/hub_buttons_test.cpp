@@ -71,7 +71,7 @@ TEST_F(HubButtons, BuildingsOpenTheirScreenOrTellTheOpenLevel) {
         EXPECT_STREQ(w->typeName(), c.opens);
         EXPECT_EQ(PrimaryCity::buildNode, c.tag);
         animate();
-        ASSERT_TRUE(engine::test::tap(static_cast<StandInWindow*>(w)->closeButton()));
+        engine::Director::instance().keypadDispatcher().dispatchBack();   // the window takes the key
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
     }
