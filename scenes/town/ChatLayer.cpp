@@ -130,9 +130,10 @@ bool ChatLayer::init() {
     counter_ = kReady;
     if (tabs_) {
         tabs_->SetDelegate(this);
-        tabs_->SetSelected(kWorldTab);
+        tabs_->SetSelected(kWorldTab);   // shows the world lines
+    } else {
+        showTab(kWorldTab);
     }
-    showTab(kWorldTab);
     setKeypadEnabled(true);
     return true;
 }

@@ -111,6 +111,8 @@ void MailLayer::SelectCardChange(int card, engine::Node*) {
         page->setPosition(POSITION_ORIGIN);
         page->setVisible(true);
     }
+    if (card == kSystemTab && systemPage_) systemPage_->setOnShow(true);
+    if (card == kPlayerTab && playerPage_) playerPage_->setOnShow(true);
 }
 
 void MailLayer::UnselectCardChange(int card, engine::Node*) {
@@ -118,6 +120,8 @@ void MailLayer::UnselectCardChange(int card, engine::Node*) {
         page->setPosition(POSITION_OUT_OF_VIEW);
         page->setVisible(false);
     }
+    if (card == kSystemTab && systemPage_) systemPage_->setOnShow(false);
+    if (card == kPlayerTab && playerPage_) playerPage_->setOnShow(false);
 }
 
 void MailLayer::writeTo(const std::string& name) {

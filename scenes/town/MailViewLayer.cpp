@@ -169,6 +169,7 @@ void MailViewLayer::onEnter() {
         c.addObserver(this, N::kProtocolDeleteMailCompleted, &MailViewLayer::onDeleted);
         c.addObserver(this, N::kProtocolMailOpenCompleted, &MailViewLayer::onOpened);
     }
+    if (onShow_) showMail(selected_);
 }
 
 void MailViewLayer::onExit() {
@@ -309,10 +310,17 @@ void MailViewLayer::showMail(int index) {
     }
     if (system_) fillAttachments(&mail);
     if (ChooseItem* row = rowOf(index)) row->SetSelected(0);
-    if (mail.opened == 0) {
+    // Only a mail the player sees is marked read.
+    if (mail.opened == 0 && onShow_) {
         if (system_) netDispatcher.openSysMail(static_cast<int>(mail.mailId));
         else netDispatcher.openMail(static_cast<int>(mail.mailId));
     }
+}
+
+void MailViewLayer::setOnShow(bool on) {
+    if (on == onShow_) return;
+    onShow_ = on;
+    if (on && isRunning()) showMail(selected_);   // else once it comes on stage
 }
 
 void MailViewLayer::briefLock() {

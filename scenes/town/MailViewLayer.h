@@ -42,8 +42,12 @@ public:
     engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
     unsigned numberOfCellsInTableView(engine::TableView*) override { return static_cast<unsigned>(mails_.size()); }
 
-    // Shows mail index (-1: none) and sends its opening when it is unread.
+    // Shows mail index (-1: none) and, while the page is on show, sends its opening when it is unread.
     void showMail(int index);
+    // The window shows the page (its tab was selected) or puts it away; a page coming on show
+    // opens its selected mail.
+    void setOnShow(bool on);
+    bool isOnShow() const { return onShow_; }
 
     // What the page shows, for the window and for tests.
     bool isSystem() const { return system_; }
@@ -84,6 +88,7 @@ private:
     int cellIndexOf(int mailIndex) const { return count_ - 1 - mailIndex; }   // the newest at the top
 
     bool system_ = false;
+    bool onShow_ = false;
     MailLayer* parent_ = nullptr;
     int selected_ = -1;
     int count_ = 0;
