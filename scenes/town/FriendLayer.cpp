@@ -125,6 +125,7 @@ bool FriendLayer::init() {
     const std::vector<engine::Node*> rows = kit::buildLayout(box_, kRows, this);
     close_ = dynamic_cast<StretchButton*>(rows[kCloseRow]);
     query_ = dynamic_cast<StretchButton*>(rows[kQueryRow]);
+    mood_ = dynamic_cast<StretchButton*>(rows[kMoodButtonRow]);
     refresh_ = dynamic_cast<StretchButton*>(rows[kRefreshRow]);
     countdown_ = dynamic_cast<StretchButton*>(rows[kCountdownRow]);
     if (countdown_) {
@@ -281,8 +282,8 @@ void FriendLayer::tick(float) {
     if (!countdown_ || !countdown_->isVisible() || !countdownLabel_) return;
     const int64_t remaining = userLocalData.recommendRefreshTime - deviceNow();
     if (refreshing_) return;   // the new list sets the end of the wait
-    if (remaining - 1 >= 0) {
-        countdownLabel_->setString(countdownText(remaining - 1));
+    if (remaining > 0) {
+        countdownLabel_->setString(countdownText(remaining));
         return;
     }
     countdown_->setVisible(false);
@@ -707,6 +708,11 @@ void FriendLayer::onRemoved(const engine::Payload& p) {
 void FriendLayer::onFriendAdded(const engine::Payload&) {
     lists_[kFriendsTab] = copyOf(userLocalData.mapUserFriend);
     lists_[kRequestsTab] = copyOf(userLocalData.mapFriendRequest);
+    // An accepted request is a friend now, even before the server withdraws the request.
+    auto& requests = lists_[kRequestsTab];
+    requests.erase(std::remove_if(requests.begin(), requests.end(),
+                                  [](const tagUserFriend& f) { return userLocalData.mapUserFriend.count(f.userId) != 0; }),
+                   requests.end());
     reloadList(kFriendsTab);
     reloadList(kRequestsTab);
     redrawBadge(kRequestsTab);

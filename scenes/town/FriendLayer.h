@@ -60,6 +60,9 @@ public:
     engine::CharMapLabel* friendCount() const { return friendCount_; }
     engine::Node* badge(int tab) const { return tab == kRecommendTab ? recommendBadge_ : tab == kRequestsTab ? requestBadge_ : nullptr; }
     StretchButton* refreshButton() const { return refresh_; }
+    StretchButton* queryButton() const { return query_; }
+    StretchButton* moodButton() const { return mood_; }
+    StretchButton* closeButton() const { return close_; }
     StretchButton* countdownButton() const { return countdown_; }
     engine::Label* countdownLabel() const { return countdownLabel_; }
     engine::Sprite* moodPicture() const { return moodPicture_; }
@@ -113,6 +116,7 @@ private:
     StretchButton* refresh_ = nullptr;
     StretchButton* countdown_ = nullptr;
     StretchButton* query_ = nullptr;
+    StretchButton* mood_ = nullptr;
     StretchButton* close_ = nullptr;
     engine::Label* countdownLabel_ = nullptr;
     engine::Node* recommendBadge_ = nullptr;
