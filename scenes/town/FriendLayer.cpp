@@ -12,6 +12,7 @@
 #include "scenes/town/MailLayer.h"
 #include "scenes/town/PopUpLayer.h"
 #include "scenes/town/SocialText.h"
+#include "ui/GraySprite.h"
 #include "ui/ItemLayer.h"
 #include "ui/KitParts.h"
 #include "ui/PopUpButton.h"
@@ -35,11 +36,11 @@ constexpr float kRise = 50;
 constexpr size_t kShortestName = 4, kLongestName = 16;   // bytes
 const Size kBox(1280, 960);                // the window's design box, centred in the screen
 const Size kFrame(1200, 900);
-const Size kContent(1150, 560);
-const Size kGridView(1150, 470);
+const Size kContent(1150, 600);
+const Size kGridView(1150, 470);   // two rows of cells
 const Size kCell(204, 211);
 constexpr float kCellSpacing = 12;
-const Vec2 kTabsAt(65, 146);
+const Vec2 kTabsAt(65, 80);
 const Vec2 kMoodAt(150, 850);
 const engine::Color3B kInk(70, 40, 20);
 
@@ -53,10 +54,10 @@ constexpr LayoutRow kRows[] = {
     LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {700, 850}, {420, 80}),
     LayoutRow::button(res::ui2_general_btnGExecute_png, {1020, 850}, FriendLayer::kSearch)
         .caption(res::ui2_character_chrSearchFriend_png),
-    LayoutRow::picture(res::ui2_character_chrFriendNumber_png, {790, 738}),
-    LayoutRow::button(res::ui2_general_btnGExecute_png, {1110, 738}, FriendLayer::kRefresh)
+    LayoutRow::picture(res::ui2_character_chrFriendNumber_png, {800, 712}),
+    LayoutRow::button(res::ui2_general_btnGExecute_png, {1110, 712}, FriendLayer::kRefresh)
         .caption(res::ui2_character_chrRefresh_png),
-    LayoutRow::button(res::ui2_general_btnGExecuteGrey_png, {1110, 738}, FriendLayer::kCountdown),
+    LayoutRow::button(res::ui2_general_btnGExecuteGrey_png, {1110, 712}, FriendLayer::kCountdown),
 };
 
 const res::Path* const kTabCaptions[] = {&res::ui2_character_chrMyFriend_png, &res::ui2_character_chrFriendRecommend_png,
@@ -256,9 +257,9 @@ void FriendLayer::redrawBadge(int tab) {
         count->setPosition(25, 25);
         back->addChild(count);
     }
-    // At the card's top left corner.
+    // Over the card's top right corner, clear of its caption.
     const engine::Node* c = tabs_->cards()[size_t(tab)].card;
-    const Vec2 corner = c->convertToWorldSpace(Vec2(8, c->getContentSize().height - 4));
+    const Vec2 corner = c->convertToWorldSpace(Vec2(c->getContentSize().width - 6, c->getContentSize().height + 14));
     back->setPosition(box_->convertToNodeSpace(corner));
     box_->addChild(back, 10);
     badge = back;
@@ -352,6 +353,7 @@ void FriendLayer::ActiveAtIndex(void* gridPtr, engine::Layer* cell, int index) {
     }
     if (engine::Label* name = engine::Label::create(social::oneLine(f.name, 12), kit::kFont1, 26)) {
         name->setColor(kInk);
+        social::fitWidth(name, kCell.width - 16);
         name->setPosition(kCell.width / 2, 30);
         cell->addChild(name, 1);
     }
@@ -436,7 +438,8 @@ void FriendLayer::openMoodChooser() {
     changeHeadFloor_->setFrame(outer);
     for (const auto& [id, row] : dataDispatcher.moodTable) {
         if (id < 1 || id > kMoods) continue;   // the frame holds three rows of three
-        const float x = ((id - 1) % 3) * 180.0f + 100, y = ((id - 1) / 3) * 210.0f + 140;
+        // Read from the top left: the first row stands highest.
+        const float x = ((id - 1) % 3) * 180.0f + 100, y = (2 - (id - 1) / 3) * 210.0f + 140;
         StretchButton* b = StretchButton::create();
         if (b && b->initWithBackground("ui2/friend/" + row.face, "ui2/friend/" + row.face, id + kMoodTagOffset)) {
             b->SetDelegate(this);
@@ -494,6 +497,7 @@ void FriendLayer::openDetail(const tagUserFriend& player) {
         const tagModelData* model = pet ? dataDispatcher.GetModelData(pet->ModelID) : nullptr;
         ItemLayer* cell = ItemLayer::Create(model ? model->icon : std::string(), ItemBackgroundNormal, ItemBorder1);
         if (!cell) continue;
+        if (cell->picture()) cell->picture()->setVisible(model != nullptr);   // an empty seat
         cell->setAnchorPoint(Vec2(0, 0));
         cell->ignoreAnchorPointForPosition(false);
         cell->setPosition(at);

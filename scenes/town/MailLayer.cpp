@@ -66,12 +66,15 @@ bool MailLayer::init() {
             caption->setPosition(cardNode->getContentSize().width / 2, cardNode->getContentSize().height / 2);
             cardNode->addChild(caption, 1);
             if (i == kWriteTab) continue;
-            // The unread count at the card's top right, shown only when not 0.
+            // The unread count on a badge at the card's top right, shown only when not 0.
+            engine::Sprite* badge = kit::picture(res::ui2_mail_mailNewCount_png);
+            badge->setPosition(cardNode->getContentSize().width - 8, cardNode->getContentSize().height + 10);
+            cardNode->addChild(badge, 3);
             engine::CharMapLabel* unread = engine::CharMapLabel::create("0", res::ui2_character_digits1_png, 20, 30, '/');
             if (!unread) continue;
-            unread->setAnchorPoint(Vec2(1, 1));
-            unread->setPosition(cardNode->getContentSize().width - 8, cardNode->getContentSize().height - 4);
-            cardNode->addChild(unread, 2);
+            unread->setAnchorPoint(Vec2(0.5f, 0.5f));
+            unread->setPosition(badge->getContentSize().width / 2, badge->getContentSize().height / 2);
+            badge->addChild(unread);
             (i == kSystemTab ? systemUnread_ : playerUnread_) = unread;
         }
         frame_->addChild(tabs_, 1);
@@ -140,7 +143,7 @@ bool MailLayer::updateUnreadLabels() {
         char text[16];
         std::snprintf(text, sizeof text, "%d", n);
         labels[i]->setString(text);
-        labels[i]->setVisible(n != 0);
+        if (labels[i]->getParent()) labels[i]->getParent()->setVisible(n != 0);
     }
     return any;
 }

@@ -14,6 +14,7 @@
 #include "net/messages/FriendMailChatNotifications.h"
 #include "scenes/town/MailLayer.h"
 #include "scenes/town/SocialText.h"
+#include "ui/GraySprite.h"
 #include "ui/ItemLayer.h"
 #include "ui/KitParts.h"
 #include "ui/MailChooseItem.h"
@@ -36,12 +37,12 @@ constexpr int kSystemRows = 3401, kPlayerRows = 3402;   // the rows' selection g
 constexpr float kPromptFrameSeconds = 0.0625f;
 const Size kListView(MailViewLayer::kCellWidth, 4 * MailViewLayer::kCellHeight);
 const Size kContentArea(760, 570);
-const Size kTextView(700, 290);
+const Size kSystemTextView(700, 290), kPlayerTextView(700, 380);
 const engine::Color3B kWhite(255, 255, 255), kRed(255, 0, 0);
 
 enum Row { kCountPlateRow, kCountCaptionRow, kContentRow };
 constexpr LayoutRow kRows[] = {
-    LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {178, 55}, {316, 64}),
+    LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {250, 55}, {180, 60}),
     LayoutRow::picture(res::ui2_character_chrMailCount_png, {90, 55}),
     LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {740, 395}, {760, 570}),
 };
@@ -85,7 +86,7 @@ bool MailViewLayer::init(bool system, MailLayer* parent) {
     engine::Node* plate = rows[kCountPlateRow];
     countLabel_ = engine::Label::create("", kit::kFont1, 32);
     if (countLabel_) {
-        countLabel_->setPosition(plate->getContentSize().width / 2 + 40, plate->getContentSize().height / 2);
+        countLabel_->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
         plate->addChild(countLabel_);
     }
     contentArea_ = rows[kContentRow];
@@ -104,14 +105,15 @@ bool MailViewLayer::init(bool system, MailLayer* parent) {
         timeLabel_->setPosition(30, 530);
         contentArea_->addChild(timeLabel_);
     }
-    contentLabel_ = engine::Label::create("", "Aria", 45, Size(kTextView.width, 0), engine::TextHAlignment::Left);
+    const Size textView = system_ ? kSystemTextView : kPlayerTextView;
+    contentLabel_ = engine::Label::create("", "Aria", 45, Size(textView.width, 0), engine::TextHAlignment::Left);
     engine::Node* holder = engine::Node::create();
-    holder->setContentSize(kTextView);
+    holder->setContentSize(textView);
     if (contentLabel_) {
         contentLabel_->setAnchorPoint(Vec2(0, 0));
         holder->addChild(contentLabel_);
     }
-    contentScroll_ = engine::ScrollView::create(kTextView, holder);
+    contentScroll_ = engine::ScrollView::create(textView, holder);
     contentScroll_->setDirection(engine::ScrollDirection::Vertical);
     contentScroll_->setPosition(30, system_ ? 210 : 110);
     contentArea_->addChild(contentScroll_);
@@ -127,7 +129,7 @@ bool MailViewLayer::init(bool system, MailLayer* parent) {
             if (!cells_[i]) continue;
             cells_[i]->setAnchorPoint(Vec2(0.5f, 0.5f));
             cells_[i]->ignoreAnchorPointForPosition(false);
-            cells_[i]->setPosition(130 + i * 165, 135);
+            cells_[i]->setPosition(130 + i * 165, 160);
             contentArea_->addChild(cells_[i]);
         }
         // The withdraw button's hint: a looping sheet animation over it.
@@ -140,7 +142,7 @@ bool MailViewLayer::init(bool system, MailLayer* parent) {
         }
         if (withdraw_ && !frames.empty()) {
             engine::Sprite* hint = engine::Sprite::createWithSpriteFrame(frames.front());
-            hint->setPosition(withdraw_->getContentSize().width / 2, withdraw_->getContentSize().height / 2);
+            hint->setPosition(withdraw_->getContentSize().width - 14, withdraw_->getContentSize().height - 10);
             hint->runAction(engine::RepeatForever::create(
                 engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, kPromptFrameSeconds))));
             withdraw_->addChild(hint, 3);
@@ -222,10 +224,14 @@ engine::TableViewCell* MailViewLayer::tableCellAtIndex(engine::TableView* table,
     const tagUserMail& mail = mails_[size_t(index)];
     engine::Sprite* icon = kit::picture(statePicture(mail));
     engine::Label* name = engine::Label::create(social::oneLine(mail.senderName.str(), 12), kit::kFont1, 30);
-    if (name) name->setColor(engine::Color3B(70, 40, 20));
+    if (name) {
+        name->setColor(engine::Color3B(70, 40, 20));
+        social::fitWidth(name, kCellWidth - 140);
+    }
     MailChooseItem* row = MailChooseItem::createWithStateAndRecver(icon, name, system_ ? kSystemRows : kPlayerRows);
     if (!row) return cell;
     row->setTag(index);
+    row->setPosition(kCellWidth / 2, kCellHeight / 2);
     row->SetDelegate(this);
     if (index == selected_) row->SetSelfConscious(true, 0);
     cell->addChild(row);
@@ -261,6 +267,8 @@ void MailViewLayer::setCell(int i, int kind, int amount) {
         icon = item ? item->Icon : std::string();
     }
     cell->setFrontBg(icon);
+    // An empty cell or money shows no item picture of its own.
+    if (cell->picture()) cell->picture()->setVisible(kind > 0);
     if (kind < 0) {
         // Money has its own picture, drawn over the empty cell.
         engine::Sprite* money = kit::picture(kindPicture(kind));
@@ -300,11 +308,12 @@ void MailViewLayer::showMail(int index) {
     const tagUserMail& mail = mails_[size_t(index)];
     if (timeLabel_) timeLabel_->setString(timeText(mail.sendTime));
     if (contentLabel_) {
+        const Size textView = contentScroll_->getViewSize();
         contentLabel_->setString(social::letterText(mail.text.str()));
         const float h = contentLabel_->getContentSize().height;
-        const float content = std::max(h, kTextView.height);
-        contentScroll_->getContainer()->setContentSize(Size(kTextView.width, content));
-        contentScroll_->setContentSize(Size(kTextView.width, content));
+        const float content = std::max(h, textView.height);
+        contentScroll_->getContainer()->setContentSize(Size(textView.width, content));
+        contentScroll_->setContentSize(Size(textView.width, content));
         contentLabel_->setPosition(0, content - h);
         contentScroll_->setContentOffset(contentScroll_->minContainerOffset(), false);   // the letter's start
     }

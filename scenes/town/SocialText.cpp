@@ -2,6 +2,7 @@
 
 #include "data/DataDispatcher.h"
 #include "engine/EditBox.h"
+#include "engine/Node.h"
 
 namespace social {
 
@@ -43,5 +44,11 @@ std::string oneLine(const std::string& raw, size_t maxCharacters) {
 }
 
 std::string letterText(const std::string& raw) { return cleaned(raw, true); }
+
+void fitWidth(engine::Node* node, float width) {
+    if (!node) return;
+    const float w = node->getContentSize().width;
+    if (w > width && w > 0) node->setScale(width / w);
+}
 
 }  // namespace social

@@ -4,6 +4,10 @@
 // they go into markup.
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 namespace social {
 
 // The string table's text of an id.
@@ -15,5 +19,8 @@ std::string mailText(int index);
 std::string oneLine(const std::string& text, size_t maxCharacters = 1024);
 // Mail text keeps its line feeds (a letter has lines) but loses the other control characters.
 std::string letterText(const std::string& text);
+
+// Scales a node down (never up) so that it is at most width wide: a long name stays in its row.
+void fitWidth(engine::Node* node, float width);
 
 }  // namespace social

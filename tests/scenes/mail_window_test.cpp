@@ -39,6 +39,11 @@ protected:
         if (!row) return false;
         return engine::test::tap(row->normalPicture());
     }
+    // The count's badge on the tab shows.
+    static bool unreadShown(MailLayer* mail, int tab) {
+        const engine::Node* label = mail->unreadLabel(tab);
+        return label && label->getParent() && label->getParent()->isVisible();
+    }
     static const int64_t* lastState(const engine::test::NotificationRecorder& r) {
         const auto* p = r.last(MailLayer::NOTIFICATIONUPDATEMAILSTATE);
         return p ? &p->integer : nullptr;
@@ -66,8 +71,8 @@ TEST_F(MailBox, ListsBothBoxesAndMarksReadOnlyTheMailShown) {
     ASSERT_TRUE(served(kOpenSysMail));
     EXPECT_EQ(sent(kOpenMail), 0u) << "the player mail is not on show";
     EXPECT_EQ(system->unreadCount(), 0);
-    EXPECT_FALSE(mail->unreadLabel(MailLayer::kSystemTab)->isVisible());
-    EXPECT_TRUE(mail->unreadLabel(MailLayer::kPlayerTab)->isVisible());
+    EXPECT_FALSE(unreadShown(mail, MailLayer::kSystemTab));
+    EXPECT_TRUE(unreadShown(mail, MailLayer::kPlayerTab));
     EXPECT_EQ(mail->unreadLabel(MailLayer::kPlayerTab)->getString(), "1");
     ASSERT_NE(lastState(posts), nullptr);
     EXPECT_EQ(*lastState(posts), 1) << "the player box still has unread mail";
@@ -78,7 +83,7 @@ TEST_F(MailBox, ListsBothBoxesAndMarksReadOnlyTheMailShown) {
     EXPECT_FALSE(system->isVisible());
     EXPECT_EQ(player->contentLabel()->getString(), "See you in the arena!");
     ASSERT_TRUE(served(kOpenMail));
-    EXPECT_FALSE(mail->unreadLabel(MailLayer::kPlayerTab)->isVisible());
+    EXPECT_FALSE(unreadShown(mail, MailLayer::kPlayerTab));
     EXPECT_EQ(*lastState(posts), 0);
     EXPECT_EQ(userLocalData.mapUserMail.at(9001).opened, 1);
     EXPECT_EQ(MailViewLayer::statePicture(player->mails()[0]), res::ui2_mail_mailOpen_png.str());
@@ -251,7 +256,7 @@ TEST_F(MailBox, NewMailJoinsTheBox) {
     ASSERT_TRUE(stepUntil([&] { return mail->systemPage()->mailCount() == 2; }));
     EXPECT_EQ(mail->systemPage()->countLabel()->getString(), "2/999");
     EXPECT_EQ(mail->unreadLabel(MailLayer::kSystemTab)->getString(), "1");
-    EXPECT_TRUE(mail->unreadLabel(MailLayer::kSystemTab)->isVisible());
+    EXPECT_TRUE(unreadShown(mail, MailLayer::kSystemTab));
     EXPECT_NE(mail->systemPage()->rowOf(1), nullptr);
 }
 
