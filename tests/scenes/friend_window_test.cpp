@@ -253,6 +253,9 @@ TEST_F(Friends, SearchTakesFourToSixteenBytes) {
 
 TEST_F(Friends, DetailShowsThePlayerAndTheSeats) {
     nlohmann::json s = loadtest::scenarioJson("default.json");
+    s["replies"]["20259"][0]["fields"]["seat1"] = 1;      // pets of pet.csv on the first seats
+    s["replies"]["20259"][0]["fields"]["seat2"] = 4;
+    s["replies"]["20259"][0]["fields"]["seat3"] = 7;
     s["replies"]["20259"][0]["fields"]["detail1"] = 12;   // the first seat's level
     s["replies"]["20259"][0]["fields"]["detail7"] = 7;    // and its stars
     s["replies"]["20259"][0]["fields"]["detail8"] = 0;    // the other seats show none
