@@ -61,6 +61,25 @@ constexpr LayoutRow kPlayerButtons[] = {
         .caption(res::ui2_character_chrReply_png),
 };
 
+// A mail's row, touched only where the list shows it: a row half scrolled out of the list
+// cannot be chosen through what lies beside the list.
+class MailRow : public MailChooseItem {
+public:
+    static MailRow* create(engine::Sprite* icon, engine::Label* label, int group, const engine::ScrollView* list) {
+        MailRow* row = engine::createWithInit<MailRow>([&](MailRow* r) { return r->initWithStateAndRecver(icon, label, group); });
+        if (row) row->list_ = list;
+        return row;
+    }
+    const char* typeName() const override { return "MailRow"; }
+    bool touchBegan(engine::Touch* touch) override {
+        if (list_ && !list_->viewRectInWorld().containsPoint(touch->getLocation())) return false;
+        return MailChooseItem::touchBegan(touch);
+    }
+
+private:
+    const engine::ScrollView* list_ = nullptr;
+};
+
 // The money pictures beside the item icon sheets.
 const char* kindPicture(int kind) {
     switch (kind) {
@@ -228,7 +247,7 @@ engine::TableViewCell* MailViewLayer::tableCellAtIndex(engine::TableView* table,
         name->setColor(engine::Color3B(70, 40, 20));
         social::fitWidth(name, kCellWidth - 140);
     }
-    MailChooseItem* row = MailChooseItem::createWithStateAndRecver(icon, name, system_ ? kSystemRows : kPlayerRows);
+    MailRow* row = MailRow::create(icon, name, system_ ? kSystemRows : kPlayerRows, table_);
     if (!row) return cell;
     row->setTag(index);
     row->setPosition(kCellWidth / 2, kCellHeight / 2);

@@ -204,6 +204,31 @@ TEST_F(MailBox, DeletingMovesTheSelectionToThePreviousMail) {
     }
 }
 
+TEST_F(MailBox, ARowIsChosenOnlyWhereTheListShowsIt) {
+    std::vector<nlohmann::json> mails;
+    for (int i = 1; i <= 6; ++i) mails.push_back(systemMail(unsigned(i), {{"taken", 1}, {"opened", 1}}));
+    ASSERT_NE(login(withSystemMails(mails)), nullptr);
+    MailLayer* mail = openMail();
+    ASSERT_NE(mail, nullptr);
+    MailViewLayer* page = mail->systemPage();
+    ASSERT_EQ(page->selectedIndex(), 5);
+    // Half a row down from the top: the fifth row from the top (mail 1) sticks out below.
+    engine::TableView* list = page->table();
+    list->setContentOffset(list->minContainerOffset() + Vec2(0, MailViewLayer::kCellHeight / 2), false);
+    harness_.stepFrames(1);
+    ChooseItem* row = page->rowOf(1);
+    ASSERT_NE(row, nullptr);
+    const engine::Rect view = list->viewRectInWorld();
+    const Vec2 below((view.minX() + view.maxX()) / 2, view.minY() - 20);
+    ASSERT_TRUE(row->normalPicture()->containsWorldPoint(below)) << "the row reaches past the list there";
+    engine::test::tapAt(below);
+    EXPECT_EQ(page->selectedIndex(), 5) << "a touch beside the list chooses nothing";
+    const Vec2 inside((view.minX() + view.maxX()) / 2, view.minY() + 20);
+    ASSERT_TRUE(row->normalPicture()->containsWorldPoint(inside));
+    engine::test::tapAt(inside);
+    EXPECT_EQ(page->selectedIndex(), 1);
+}
+
 TEST_F(MailBox, TheCountTurnsRedPastTheSystemCapacity) {
     ASSERT_NE(login(), nullptr);
     struct Case { bool system; int mails; std::string shown; bool red; };
