@@ -20,6 +20,9 @@ std::vector<engine::test::PlayerStep> battleSteps();
 std::vector<engine::test::PlayerStep> playerInfoSteps();
 // Closes the player-info panel once its own windows were seen.
 engine::Node* closePlayerInfo(engine::Scene* scene, engine::Node* window);
+// Inside the chat, mail or friends window the hub opened (app/AutoPlaySocial.cpp), named by
+// the window's class; part of the hub's tour.
+std::vector<engine::test::PlayerStep> socialSteps(const std::string& opened);
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);

@@ -11,6 +11,7 @@
 #include "net/messages/FriendMailChatNotifications.h"
 #include "scenes/town/MailLayer.h"
 #include "scenes/town/PopUpLayer.h"
+#include "scenes/town/SocialIcons.h"
 #include "scenes/town/SocialText.h"
 #include "ui/GraySprite.h"
 #include "ui/ItemLayer.h"
@@ -345,7 +346,7 @@ void FriendLayer::ActiveAtIndex(void* gridPtr, engine::Layer* cell, int index) {
     engine::Node* plate = kit::nineSlice(res::ui2_friend_friendCellBg_png, kCell);
     plate->setPosition(kCell.width / 2, kCell.height / 2);
     cell->addChild(plate);
-    if (ItemLayer* face = ItemLayer::Create(portraitName(f.photo), ItemBackgroundPortrait, ItemBorder4)) {
+    if (ItemLayer* face = social::iconCell(portraitName(f.photo), ItemBackgroundPortrait, ItemBorder4)) {
         face->setAnchorPoint(Vec2(0.5f, 0.5f));
         face->ignoreAnchorPointForPosition(false);
         face->setPosition(kCell.width / 2, 122);
@@ -474,7 +475,7 @@ void FriendLayer::openDetail(const tagUserFriend& player) {
         }
     }
     // The player on the right: portrait, name, level and arena rank.
-    if (ItemLayer* face = ItemLayer::Create(portraitName(player.photo), ItemBackgroundPortrait, ItemBorder4)) {
+    if (ItemLayer* face = social::iconCell(portraitName(player.photo), ItemBackgroundPortrait, ItemBorder4)) {
         face->setAnchorPoint(Vec2(0.5f, 0.5f));
         face->ignoreAnchorPointForPosition(false);
         face->setPosition(560, 400);
@@ -495,7 +496,7 @@ void FriendLayer::openDetail(const tagUserFriend& player) {
         const Vec2 at(xs[seat % 2], ys[seat / 2]);
         const tagPetData* pet = player.seatPet[seat] ? dataDispatcher.GetPetData(static_cast<int>(player.seatPet[seat])) : nullptr;
         const tagModelData* model = pet ? dataDispatcher.GetModelData(pet->ModelID) : nullptr;
-        ItemLayer* cell = ItemLayer::Create(model ? model->icon : std::string(), ItemBackgroundNormal, ItemBorder1);
+        ItemLayer* cell = social::iconCell(model ? model->icon : std::string(), ItemBackgroundNormal, ItemBorder1);
         if (!cell) continue;
         if (cell->picture()) cell->picture()->setVisible(model != nullptr);   // an empty seat
         cell->setAnchorPoint(Vec2(0, 0));

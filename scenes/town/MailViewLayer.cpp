@@ -13,6 +13,7 @@
 #include "net/NetNotifications.h"
 #include "net/messages/FriendMailChatNotifications.h"
 #include "scenes/town/MailLayer.h"
+#include "scenes/town/SocialIcons.h"
 #include "scenes/town/SocialText.h"
 #include "ui/GraySprite.h"
 #include "ui/ItemLayer.h"
@@ -143,14 +144,7 @@ bool MailViewLayer::init(bool system, MailLayer* parent) {
     (system_ ? withdraw_ : reply_) = dynamic_cast<StretchButton*>(buttons[kSecondButtonRow]);
 
     if (system_) {
-        for (int i = 0; i < kAttachmentCells; ++i) {
-            cells_[i] = ItemLayer::Create("", ItemBackgroundNormal, ItemBorder1);
-            if (!cells_[i]) continue;
-            cells_[i]->setAnchorPoint(Vec2(0.5f, 0.5f));
-            cells_[i]->ignoreAnchorPointForPosition(false);
-            cells_[i]->setPosition(130 + i * 165, 160);
-            contentArea_->addChild(cells_[i]);
-        }
+        for (int i = 0; i < kAttachmentCells; ++i) setCell(i, kTakenKind, 0);
         // The withdraw button's hint: a looping sheet animation over it.
         engine::SpriteFrameCache::instance().addSpriteFramesWithFile(res::effect_uiEffect_prompt0_plist);
         std::vector<engine::SpriteFrame*> frames;
@@ -277,22 +271,34 @@ void MailViewLayer::ItemTouchEnded(ChooseItem* item) {
 void MailViewLayer::setCell(int i, int kind, int amount) {
     cellKind_[i] = kind;
     cellAmount_[i] = amount;
-    ItemLayer* cell = cells_[i];
-    if (!cell) return;
-    cell->removeChildByTag(kGoldKind, true);
+    // A fresh cell each time: an icon swapped in place would be drawn over the old cell's count.
+    Vec2 at(130 + i * 165, 160);
+    if (cells_[i]) {
+        at = cells_[i]->getPosition();
+        cells_[i]->removeFromParentAndCleanup(true);
+        cells_[i] = nullptr;
+    }
     std::string icon;
     if (kind > 0) {
         const tagItemData* item = dataDispatcher.GetItems(kind);
         icon = item ? item->Icon : std::string();
     }
-    cell->setFrontBg(icon);
+    ItemLayer* cell = social::iconCell(icon, ItemBackgroundNormal, ItemBorder1);
+    if (!cell || !contentArea_) return;
+    cells_[i] = cell;
+    cell->setAnchorPoint(Vec2(0.5f, 0.5f));
+    cell->ignoreAnchorPointForPosition(false);
+    cell->setPosition(at);
+    contentArea_->addChild(cell);
     // An empty cell or money shows no item picture of its own.
-    if (cell->picture()) cell->picture()->setVisible(kind > 0);
+    if (cell->picture()) cell->picture()->setVisible(kind > 0 && !icon.empty());
     if (kind < 0) {
-        // Money has its own picture, drawn over the empty cell.
+        // Money has its own picture, drawn over the cell's back and under its count.
         engine::Sprite* money = kit::picture(kindPicture(kind));
         money->setPosition(cell->getContentSize().width / 2, cell->getContentSize().height / 2);
-        cell->addChild(money, 5, kGoldKind);
+        cell->addChild(money, 0);
+        if (cell->levelBadge()) cell->reorderChild(cell->levelBadge(), 1);
+        if (cell->countBadge()) cell->reorderChild(cell->countBadge(), 1);
     }
     cell->setNum(amount);
 }

@@ -2,6 +2,7 @@
 // counts, the action menus, adding, accepting, rejecting and removing, the search by nickname,
 // the recommendations with their five-minute wait, a player's detail, the mood and the mail.
 #include "social_support.h"
+#include "engine/testing/Legibility.h"
 #include "ui/PopupWindow.h"
 #include "ui/StretchButton.h"
 
@@ -283,6 +284,11 @@ TEST_F(Friends, DetailShowsThePlayerAndTheSeats) {
     }
     EXPECT_EQ(stars2, 2);
     EXPECT_EQ(stars3, 3);
+    // Over a scene that let the icon sheets go, every seat still shows its pictures.
+    engine::test::LegibilityOptions only;
+    only.within = f->detailCard();
+    const engine::test::LegibilityReport report = engine::test::checkLegibility(running(), only);
+    EXPECT_TRUE(report.ok()) << report.text();
     ASSERT_TRUE(engine::test::tap(f->popupButton(FriendLayer::kCloseDetail)));
     EXPECT_EQ(f->detailCard(), nullptr);
 }

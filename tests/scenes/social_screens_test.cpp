@@ -175,6 +175,11 @@ TEST_P(SocialScreens, ChatWindow) {
 TEST_P(SocialScreens, MailWindow) {
     MailLayer* mail = open(MailLayer::create());
     shoot("mail-system", mail);
+    ChooseItem* gift = mail->systemPage()->rowOf(0);
+    ASSERT_NE(gift, nullptr);
+    tapped(gift->normalPicture());
+    ASSERT_EQ(mail->systemPage()->attachmentKind(0), 30001);
+    shoot("mail-system-gift", mail);
     tapped(mail->tabs()->cards()[MailLayer::kPlayerTab].card);
     shoot("mail-player", mail);
     tapped(mail->playerPage()->replyButton());
