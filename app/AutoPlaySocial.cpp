@@ -1,10 +1,12 @@
-// The scripted player's steps inside the chat, mail and friends windows: each tab looked at,
-// a friend's menu, details and the mood chooser opened and closed, then the window closed.
+// The scripted player's steps inside the chat, mail and friends windows: a line said in the
+// chat, each tab looked at, new suggestions asked for, a friend's menu, details and the mood
+// chooser opened and closed, then the window closed.
 // The hub's own steps open the windows from its buttons; these take over once one is on show.
 #include <string>
 #include <vector>
 
 #include "app/AutoPlay.h"
+#include "engine/EditBox.h"
 #include "engine/testing/TestSupport.h"
 #include "scenes/town/ChatLayer.h"
 #include "scenes/town/FriendLayer.h"
@@ -43,6 +45,14 @@ Node* card(TableControl* tabs, int tab) {
     return shown(tabs->cards()[size_t(tab)].card);
 }
 
+// One line said in the world chat, typed as the keyboard would; the server says it back.
+Node* sayHello(Scene*, Node* w) {
+    ChatLayer* chat = windowAs<ChatLayer>(w);
+    if (!chat || chat->selectedTab() != ChatLayer::kWorldTab || !chat->editBox()) return nullptr;
+    Node* send = shown(chat->sendButton());
+    if (send && chat->editBox()->getText().empty()) chat->editBox()->setText("Hello from the town!");
+    return send;
+}
 template <int Tab>
 Node* chatTab(Scene*, Node* w) {
     ChatLayer* chat = windowAs<ChatLayer>(w);
@@ -91,6 +101,10 @@ Node* friendTab(Scene*, Node* w) {
     FriendLayer* f = windowAs<FriendLayer>(w);
     return f && f->chosenMood() != 0 ? card(f->tabs(), Tab) : nullptr;
 }
+Node* refreshSuggestions(Scene*, Node* w) {
+    FriendLayer* f = windowAs<FriendLayer>(w);
+    return f && f->tabs() && f->tabs()->selectedIndex() == FriendLayer::kRecommendTab ? shown(f->refreshButton()) : nullptr;
+}
 Node* closeFriends(Scene*, Node* w) {
     FriendLayer* f = windowAs<FriendLayer>(w);
     return f && f->tabs() && f->tabs()->selectedIndex() == FriendLayer::kRequestsTab ? shown(f->closeButton()) : nullptr;
@@ -104,6 +118,7 @@ struct Step {
 };
 
 constexpr Step kSteps[] = {
+    {"ChatLayer", "ChatLayer", "say hello in the world chat", sayHello},
     {"ChatLayer", "ChatLayer", "look at the system chat", chatTab<ChatLayer::kSystemTab>},
     {"ChatLayer", "ChatLayer", "back to the world chat", chatTab<ChatLayer::kWorldTab>},
     {"ChatLayer", "ChatLayer", "close the chat window", closeChat},
@@ -116,6 +131,7 @@ constexpr Step kSteps[] = {
     {"FriendLayer", "FriendLayer", "open the moods", moods},
     {"FriendLayer", "PopUpLayer", "choose a mood", chooseMood},
     {"FriendLayer", "FriendLayer", "look at the suggested players", friendTab<FriendLayer::kRecommendTab>},
+    {"FriendLayer", "FriendLayer", "ask for new suggestions", refreshSuggestions},
     {"FriendLayer", "FriendLayer", "look at the friend requests", friendTab<FriendLayer::kRequestsTab>},
     {"FriendLayer", "FriendLayer", "close the friends window", closeFriends},
 };

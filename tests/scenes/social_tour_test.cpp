@@ -45,11 +45,12 @@ TEST_F(SocialTour, ThePlayerOpensEachWindowFromTheHubToursItAndClosesIt) {
     for (const auto& f : player->failures()) ADD_FAILURE() << f.text();
     struct Case { const char* window; const char* opening; std::vector<const char*> steps; };
     const Case cases[] = {
-        {"ChatLayer", "open the chat", {"look at the system chat", "back to the world chat", "close the chat window"}},
+        {"ChatLayer", "open the chat", {"say hello in the world chat", "look at the system chat", "back to the world chat", "close the chat window"}},
         {"MailLayer", "open the mail box", {"look at the player mail", "open the compose page", "close the mail window"}},
         {"FriendLayer", "open the friends",
          {"touch a friend", "ask for the friend's details", "close the details", "open the moods", "choose a mood",
-          "look at the suggested players", "look at the friend requests", "close the friends window"}},
+          "look at the suggested players", "ask for new suggestions", "look at the friend requests",
+          "close the friends window"}},
     };
     const std::vector<std::string>& taken = player->stepsTaken();
     for (const Case& c : cases) {
@@ -62,6 +63,10 @@ TEST_F(SocialTour, ThePlayerOpensEachWindowFromTheHubToursItAndClosesIt) {
         }
         EXPECT_EQ(engine::test::findByTypeName(running(), c.window), nullptr) << c.window << " closed";
     }
+    EXPECT_EQ(sent(20321), 1u) << "one line said in the chat";
+    EXPECT_EQ(userLocalData.chatQueue.history.size(), 1u) << "the line the server said back, kept";
+    EXPECT_EQ(sent(20252), 1u) << "new suggestions were asked for";
+    EXPECT_EQ(userLocalData.mapFriendRecommend.size(), 2u);
     EXPECT_EQ(sent(20259), 1u) << "the friend's details were asked for";
     ASSERT_TRUE(served(20104)) << "the mood chosen went out as the window closed";
 }
