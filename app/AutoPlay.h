@@ -23,6 +23,9 @@ engine::Node* closePlayerInfo(engine::Scene* scene, engine::Node* window);
 // The tour of the bag and the equipment screen (app/AutoPlayBag.cpp) over the scene that opens
 // them, part of steps().
 std::vector<engine::test::PlayerStep> bagSteps(const std::string& scene);
+// Inside the chat, mail or friends window the hub opened (app/AutoPlaySocial.cpp), named by
+// the window's class; part of the hub's tour.
+std::vector<engine::test::PlayerStep> socialSteps(const std::string& opened);
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);

@@ -109,10 +109,11 @@ struct Step {
 };
 
 // Each opening step is followed by the closing of what it opened; the bag and the smithy are
-// toured and closed by their own steps (app/AutoPlayBag.cpp).
+// toured and closed by their own steps (app/AutoPlayBag.cpp). A row without a target stands
+// for the steps of a built window (app/AutoPlaySocial.cpp), which end with its closing.
 constexpr Step kSteps[] = {
     {"", "open the mail box", building<PrimaryCity::kMail>},
-    {"MailLayer", "close the mail box", closeStandIn},
+    {"MailLayer", "look through the mail box", nullptr},
     {"", "open the shop", building<PrimaryCity::kShop>},
     {"TMallLayer", "close the shop", closeStandIn},
     {"", "open the arena", building<PrimaryCity::kArena>},
@@ -128,7 +129,7 @@ constexpr Step kSteps[] = {
     {"", "open the tasks", icon<PrimaryCity::kTask>},
     {"TaskLayer", "close the tasks", closeStandIn},
     {"", "open the chat", icon<PrimaryCity::kChat>},
-    {"ChatLayer", "close the chat", closeStandIn},
+    {"ChatLayer", "look through the chat", nullptr},
     {"", "open the recharge from its button", icon<PrimaryCity::kRecharge>},
     {"RechargeLayer", "close the recharge", closeStandIn},
     {"", "open the activity centre", icon<PrimaryCity::kActivity>},
@@ -154,7 +155,7 @@ constexpr Step kSteps[] = {
     {"", "open the formation", menuIcon<MainCityDownBar::kFormation>},
     {"FormationLayer", "close the formation", closeStandIn},
     {"", "open the friends", menuIcon<MainCityDownBar::kFriends>},
-    {"FriendLayer", "close the friends", closeStandIn},
+    {"FriendLayer", "look through the friends", nullptr},
     {"", "open the atlas", menuIcon<MainCityDownBar::kAtlas>},
     {"PetMapLayer", "close the atlas", closeStandIn},
     {"", "close the ball menu", ball<true>},
@@ -164,7 +165,13 @@ constexpr Step kSteps[] = {
 
 std::vector<PlayerStep> hubSteps() {
     std::vector<PlayerStep> out;
-    for (const Step& s : kSteps) out.push_back(PlayerStep{"PrimaryCity", s.window, s.what, s.target});
+    for (const Step& s : kSteps) {
+        if (!s.target) {
+            for (PlayerStep& inside : socialSteps(s.window)) out.push_back(std::move(inside));
+            continue;
+        }
+        out.push_back(PlayerStep{"PrimaryCity", s.window, s.what, s.target});
+    }
     return out;
 }
 

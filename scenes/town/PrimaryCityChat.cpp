@@ -80,7 +80,13 @@ void PrimaryCity::slideChat(float fromY, float byY) {
     if (!chatLabel_) return;
     chatLabel_->stopAllActions();
     chatLabel_->setPosition(170, fromY);
-    chatLabel_->runAction(MoveBy::create(kChatSlideSeconds, Vec2(0, byY)));
+    // Below the window the line is put away; it shows again on its way up, unless shielded.
+    if (byY < 0) {
+        chatLabel_->runAction(Sequence::create(MoveBy::create(kChatSlideSeconds, Vec2(0, byY)), Hide::create()));
+    } else {
+        chatLabel_->setVisible(!shieldMark_ || !shieldMark_->isVisible());
+        chatLabel_->runAction(MoveBy::create(kChatSlideSeconds, Vec2(0, byY)));
+    }
 }
 
 void PrimaryCity::toggleChatStrip() {

@@ -288,3 +288,16 @@ TEST(ChatStore, KeepsTheNewest51AndOneUnreadLine) {
     q.initQueue();
     EXPECT_TRUE(q.history.empty() && q.notRead.empty() && q.lastBatch.empty());
 }
+
+TEST_F(UserStateTest, ALoginResetEmptiesEveryChatList) {
+    tagChatReceive line;
+    line.text = "before the new login";
+    user.chatQueue.addChat(line);
+    user.chatQueue.addChat(line);
+    user.chatQueue.readNotReadChat();   // a batch handed out
+    user.chatQueue.addChat(line);       // and a line not read yet
+    user.initData();
+    EXPECT_TRUE(user.chatQueue.history.empty());
+    EXPECT_TRUE(user.chatQueue.notRead.empty()) << "no line of the old login is announced in the new one";
+    EXPECT_TRUE(user.chatQueue.lastBatch.empty());
+}

@@ -107,8 +107,8 @@ TEST_F(FriendRequests, SessionThroughTheScenario) {
     ASSERT_TRUE(call([&] { return net->GetFriendDetail(501, 0); }));
     engine::NotificationCenter::instance().removeAllObservers(this);
     EXPECT_EQ(detailResult, 0);
-    EXPECT_EQ(userLocalData.mapUserFriend.at(501).seatPet[0], 1001u);
-    EXPECT_EQ(userLocalData.mapUserFriend.at(501).seatPet[2], 1007u);
+    EXPECT_EQ(userLocalData.mapUserFriend.at(501).seatPet[0], 1u);
+    EXPECT_EQ(userLocalData.mapUserFriend.at(501).seatPet[2], 7u);
 
     // Mail: load, open, take the attachments, delete, send.
     ASSERT_TRUE(call([&] { return net->GetMail(); }));

@@ -209,6 +209,7 @@ TEST_F(HubBars, TheBallOpensAndClosesTheMenuAndTheChatLineMakesRoom) {
     EXPECT_FLOAT_EQ(bar->ballItem()->getPositionX(), W - 1040);
     EXPECT_FLOAT_EQ(bar->strip()->getPositionX(), W + MainCityDownBar::kStripOpenX);
     EXPECT_FLOAT_EQ(hub->chatLabel()->getPositionY(), 56 - 112);
+    EXPECT_FALSE(hub->chatLabel()->isVisible()) << "the line is put away below the window";
     EXPECT_FLOAT_EQ(hub->chatStrip()->getPositionY(), 0);
 
     ASSERT_TRUE(engine::test::tap(bar->ballItem()));
@@ -218,6 +219,7 @@ TEST_F(HubBars, TheBallOpensAndClosesTheMenuAndTheChatLineMakesRoom) {
     EXPECT_FLOAT_EQ(bar->ballItem()->getPositionX(), W - 300);
     EXPECT_FLOAT_EQ(bar->strip()->getPositionX(), W + MainCityDownBar::kStripClosedX);
     EXPECT_FLOAT_EQ(hub->chatLabel()->getPositionY(), -56 + 112);
+    EXPECT_TRUE(hub->chatLabel()->isVisible()) << "and back with the menu closed";
     EXPECT_FLOAT_EQ(hub->chatStrip()->getPositionY(), -94);
 
     // Closing a closed menu does nothing; closing an open one runs the ball.

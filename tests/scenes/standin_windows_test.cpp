@@ -18,9 +18,6 @@
 #include "scenes/pets/PetHouseLayer.h"
 #include "scenes/pets/PetInfoLayer.h"
 #include "scenes/pets/PetMapLayer.h"
-#include "scenes/town/ChatLayer.h"
-#include "scenes/town/FriendLayer.h"
-#include "scenes/town/MailLayer.h"
 #include "scenes/town/UpGradeLayer.h"
 #include "ui/StretchButton.h"
 #include "../ui/scene_kit_support.h"
@@ -35,9 +32,6 @@ struct Factory {
 };
 
 const Factory kFactories[] = {
-    {"MailLayer", [] { return MailLayer::create(); }},
-    {"ChatLayer", [] { return ChatLayer::create(); }},
-    {"FriendLayer", [] { return FriendLayer::create(); }},
     {"TaskLayer", [] { return TaskLayer::create(); }},
     {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
     {"OnlineRewardsLayer", [] { return OnlineRewardsLayer::create(); }},
