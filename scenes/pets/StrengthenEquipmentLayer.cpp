@@ -2,4 +2,6 @@
 
 StrengthenEquipmentLayer* StrengthenEquipmentLayer::create() { return engine::createWith<StrengthenEquipmentLayer>(); }
 
-StrengthenEquipmentLayer* StrengthenEquipmentLayer::CreateToStrengthenEquipment(int) { return create(); }
+StrengthenEquipmentLayer* StrengthenEquipmentLayer::CreateToStrengthenEquipment(int tab) {
+    return engine::createWith<StrengthenEquipmentLayer>(tab);
+}

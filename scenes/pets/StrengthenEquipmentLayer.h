@@ -6,8 +6,16 @@
 class StrengthenEquipmentLayer : public StandInWindow {
 public:
     static StrengthenEquipmentLayer* create();
-    // Opened on one of its tabs (the battle result opens the first).
+    // Opened on a tab: 0 strengthening, 1 synthesis (the battle result opens the first).
     static StrengthenEquipmentLayer* CreateToStrengthenEquipment(int tab);
     bool init() override { return initStandIn("StrengthenEquipmentLayer"); }
+    bool init(int tab) {
+        tab_ = tab;
+        return initStandIn("StrengthenEquipmentLayer");
+    }
+    int getTab() const { return tab_; }
     const char* typeName() const override { return "StrengthenEquipmentLayer"; }
+
+private:
+    int tab_ = 0;
 };
