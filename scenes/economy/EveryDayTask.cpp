@@ -92,9 +92,11 @@ void EveryDayTask::OnEveryCount(const Payload&) {
 }
 
 void EveryDayTask::chosen() {
-    if (!firstChoice_ || finished_.empty()) return;
+    if (!firstChoice_) return;
     firstChoice_ = false;
-    popBadges();
+    // Without finished rows there is nothing to pop: badges that come later show at once.
+    if (finished_.empty()) hideBadges_ = false;
+    else popBadges();
 }
 
 void EveryDayTask::checkDay(float) {

@@ -372,6 +372,30 @@ TEST_F(TaskWindow, TheCloseButtonTellsTheSceneBelowAndLeavesNothingSet) {
     EXPECT_EQ(TaskLayer::getLayer(), nullptr);
 }
 
+TEST_F(TaskWindow, DailyBadgesPopInTheFirstTimeTheTabIsChosen) {
+    // Finished daily rows wait with their badge hidden until the tab is chosen, then pop in.
+    hold(userTask(10, 3, 3, 3));
+    TaskLayer* window = open(TaskLayer::create());
+    EveryDayTask* daily = window->dailyTab();
+    ASSERT_NE(daily->finishedBadge(0), nullptr);
+    EXPECT_FALSE(daily->finishedBadge(0)->isVisible());
+    window->tabs()->SetSelected(TaskLayer::kDailyTab);
+    settle(1.0);
+    ASSERT_NE(daily->finishedBadge(0), nullptr);
+    EXPECT_TRUE(daily->finishedBadge(0)->isVisible());
+    window->removeFromParentAndCleanup(true);
+
+    // Chosen first with nothing finished: a row finished later shows its badge at once.
+    userLocalData.mapUserTask.clear();
+    hold(userTask(11, 3, 2, 1));
+    window = open(TaskLayer::create());
+    window->tabs()->SetSelected(TaskLayer::kDailyTab);
+    hold(userTask(11, 3, 2, 2));
+    window->dailyTab()->getEveryTaskData();
+    ASSERT_NE(window->dailyTab()->finishedBadge(0), nullptr);
+    EXPECT_TRUE(window->dailyTab()->finishedBadge(0)->isVisible());
+}
+
 // ---- the daily count, by day
 
 std::time_t localTime(int year, int month, int day, int hour) {
