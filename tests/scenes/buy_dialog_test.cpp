@@ -119,7 +119,7 @@ TEST_F(BuyDialog, MoneyShortClosesTheDialogAndTellsTheShopWhich) {
         userLocalData.gold = c.gold;
         userLocalData.diamond = c.diamonds;
         userLocalData.honor = c.honour;
-        MallBuyLayer* d = dialogFor(custom(100, c.currency));
+        engine::RefPtr<MallBuyLayer> d(dialogFor(custom(100, c.currency)));   // looked at after it went
         engine::test::NotificationRecorder rec;
         ASSERT_TRUE(engine::test::tap(d->button(MallBuyLayer::kBuyTag)));
         const auto* told = rec.last(TMData::TMD_NOTIFICATION_POPUPWINDOW);
@@ -142,7 +142,7 @@ TEST_F(BuyDialog, ThePurchaseCarriesTheStoreIdAndTheCountShown) {
     userLocalData.diamond = 100000;
     for (const auto& c : cases) {
         pets(c.pets);
-        MallBuyLayer* d = dialogFor(row(c.storeId));
+        engine::RefPtr<MallBuyLayer> d(dialogFor(row(c.storeId)));   // looked at after it went
         d->countBox()->setText(c.typed);
         if (c.returned) d->editBoxReturn(d->countBox());
         const size_t before = requestsOf(20360).size();
@@ -151,7 +151,7 @@ TEST_F(BuyDialog, ThePurchaseCarriesTheStoreIdAndTheCountShown) {
             settle(0.3);
             EXPECT_EQ(requestsOf(20360).size(), before);
             EXPECT_EQ(d->getParent(), host_);
-            EXPECT_TRUE(showsText(d, dataDispatcher.GetStringData(6211)));
+            EXPECT_TRUE(showsText(d.get(), dataDispatcher.GetStringData(6211)));
             d->removeFromParentAndCleanup(true);
             continue;
         }

@@ -40,7 +40,7 @@ TEST_F(EconomyServer, TheStoryTabsCommitButtonClaimsItsTask) {
 
 TEST_F(EconomyServer, ThePopupsCommitGoesThroughWhileARequestIsPending) {
     hold(userTask(16, 1, 1, 1));
-    TaskLayer* popup = open(TaskLayer::createWithTaskID(16));
+    engine::RefPtr<TaskLayer> popup(open(TaskLayer::createWithTaskID(16)));   // looked at after it went
     // Another request is under way: the scene blocks every touch but those on the button.
     engine::NotificationCenter::instance().post("NOTIFICATIONCANNOTTOUCH", engine::Payload::integer(1));
     ASSERT_TRUE(host_->getBlocker()->isBlocking());

@@ -209,7 +209,7 @@ TEST_F(TaskWindow, AClosingPopupAsksOnceForTheNextFinishedMainLineTask) {
         userLocalData.mapUserTask.clear();
         hold(userTask(16, 1, 1, 1));
         for (const tagUserTask& t : c.waiting) hold(t);
-        TaskLayer* popup = open(TaskLayer::createWithTaskID(16));
+        engine::RefPtr<TaskLayer> popup(open(TaskLayer::createWithTaskID(16)));   // looked at after it went
         engine::test::NotificationRecorder rec;
         committed(16, c.result);
         settle(2.0);   // the stamp (on success), then the closing animation
@@ -362,12 +362,14 @@ TEST_F(TaskWindow, TheCloseButtonTellsTheSceneBelowAndLeavesNothingSet) {
     TaskLayer* window = open(TaskLayer::create());
     EXPECT_TRUE(userLocalData.taskLayerShown);
     EXPECT_EQ(TaskLayer::getLayer(), window);
+    engine::RefPtr<TaskLayer> kept(window);
     engine::test::NotificationRecorder rec;
     ASSERT_TRUE(engine::test::tap(window->closeButton()));
     settle(0.5);
     EXPECT_EQ(rec.count(EconomyNotification::kRefurbishPlayInfo), 1u);
     EXPECT_EQ(window->getParent(), nullptr);
     EXPECT_FALSE(userLocalData.taskLayerShown);
+    kept.reset();
     harness_->stepFrames(1);   // the window itself goes with the frame
     EXPECT_EQ(TaskLayer::getLayer(), nullptr);
 }
