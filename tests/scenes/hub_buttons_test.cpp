@@ -71,7 +71,8 @@ TEST_F(HubButtons, BuildingsOpenTheirScreenOrTellTheOpenLevel) {
         EXPECT_STREQ(w->typeName(), c.opens);
         EXPECT_EQ(PrimaryCity::buildNode, c.tag);
         animate();
-        ASSERT_TRUE(engine::test::tap(static_cast<StandInWindow*>(w)->closeButton()));
+        ASSERT_TRUE(settle()) << "the shop's offers come in";
+        ASSERT_TRUE(engine::test::tap(closeButtonOf(w)));
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
     }
@@ -171,7 +172,10 @@ TEST_F(HubButtons, IconsOpenTheirScreens) {
         EXPECT_STREQ(w->typeName(), c.opens);
         EXPECT_EQ(PrimaryCity::buildNode, c.setsBuildNode ? c.tag : PrimaryCity::kInitialBuildNode);
         animate();
-        engine::Director::instance().keypadDispatcher().dispatchBack();   // the window takes the key
+        // A stand-in takes the back key; on the task window the key is the hub's, which asks
+        // whether to leave the game, so its close button closes it.
+        if (dynamic_cast<StandInWindow*>(w)) engine::Director::instance().keypadDispatcher().dispatchBack();
+        else ASSERT_TRUE(engine::test::tap(closeButtonOf(w)));
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
     }

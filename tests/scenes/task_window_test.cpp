@@ -196,6 +196,28 @@ TEST_F(TaskWindow, ThePopupShowsAtMostFourRewardsAboutItsMiddle) {
     EXPECT_FALSE(TaskLayer::isPoping);
 }
 
+TEST_F(TaskWindow, TheFinishedTaskPopupHoldsItsFlagWhileItIsUp) {
+    TaskLayer::isPoping = false;
+    ASSERT_NE(open(TaskLayer::create()), nullptr);
+    EXPECT_FALSE(TaskLayer::isPoping) << "the task list is no popup";
+    TaskLayer* popup = TaskLayer::createWithTaskID(7);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(TaskLayer::isPoping);
+    EXPECT_EQ(popup->taskId(), 7u);
+    open(popup);
+    popup->RemoveUI(true);   // as after its commit
+    settle(0.3);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_FALSE(TaskLayer::isPoping);
+    // Taken away with its scene, it does not leave the flag behind.
+    open(TaskLayer::createWithTaskID(8));
+    EXPECT_TRUE(TaskLayer::isPoping);
+    HostLayer* next = nullptr;
+    harness_->run(HostLayer::scene(&next));
+    harness_->stepFrames(2);
+    EXPECT_FALSE(TaskLayer::isPoping);
+}
+
 TEST_F(TaskWindow, AClosingPopupAsksOnceForTheNextFinishedMainLineTask) {
     struct Case { std::vector<tagUserTask> waiting; int result; size_t asks; const char* why; };
     const Case cases[] = {
