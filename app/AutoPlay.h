@@ -20,6 +20,10 @@ std::vector<engine::test::PlayerStep> battleSteps();
 std::vector<engine::test::PlayerStep> playerInfoSteps();
 // Closes the player-info panel once its own windows were seen.
 engine::Node* closePlayerInfo(engine::Scene* scene, engine::Node* window);
+// The steps in the task window and the shop (app/AutoPlayEconomy.cpp), part of steps().
+std::vector<engine::test::PlayerStep> economySteps();
+// A task just claimed is covered by its stamp until the stamp has played.
+bool stampPlaying(engine::Scene* scene);
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);

@@ -108,12 +108,12 @@ struct Step {
     Node* (*target)(Scene*, Node*);
 };
 
-// Each opening step is followed by the closing of what it opened.
+// Each opening step is followed by the closing of what it opened (the task window's and the
+// shop's own steps are in app/AutoPlayEconomy.cpp).
 constexpr Step kSteps[] = {
     {"", "open the mail box", building<PrimaryCity::kMail>},
     {"MailLayer", "close the mail box", closeStandIn},
     {"", "open the shop", building<PrimaryCity::kShop>},
-    {"TMallLayer", "close the shop", closeStandIn},
     {"", "open the arena", building<PrimaryCity::kArena>},
     {"PKLayer", "close the arena", closeStandIn},
     {"", "open the rankings", building<PrimaryCity::kBoard>},
@@ -126,7 +126,6 @@ constexpr Step kSteps[] = {
     {"PetCallLayer", "close the summoning", closeStandIn},
     {"", "tap the tower", building<PrimaryCity::kTower>},
     {"", "open the tasks", icon<PrimaryCity::kTask>},
-    {"TaskLayer", "close the tasks", closeStandIn},
     {"", "open the chat", icon<PrimaryCity::kChat>},
     {"ChatLayer", "close the chat", closeStandIn},
     {"", "open the recharge from its button", icon<PrimaryCity::kRecharge>},
