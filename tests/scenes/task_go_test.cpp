@@ -67,6 +67,8 @@ protected:
             if (dynamic_cast<TouchDispatcherLayer*>(n)) windows.push_back(n);
         for (Node* n : windows) n->removeFromParentAndCleanup(true);
         settle(0.1);
+        // The shop asked for its offers: the next tap waits until the answer is in.
+        EXPECT_TRUE(stepUntil([&] { return !netDispatcher.isReplyAwaited() && !host_->getBlocker()->isBlocking(); }));
     }
     // A player who cleared the first two stages of the first big chapter, whose chapters are known.
     void clearedTwoStages() {
