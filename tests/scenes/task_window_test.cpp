@@ -204,6 +204,7 @@ TEST_F(TaskWindow, TheFinishedTaskPopupHoldsItsFlagWhileItIsUp) {
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(TaskLayer::isPoping);
     EXPECT_EQ(popup->taskId(), 7u);
+    const engine::RefPtr<TaskLayer> kept(popup);   // looked at after it went
     open(popup);
     popup->RemoveUI(true);   // as after its commit
     settle(0.3);
