@@ -119,6 +119,7 @@ std::vector<PlayerStep> steps() {
     for (PlayerStep& s : hubSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : battleSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : bagSteps("PrimaryCity")) out.push_back(std::move(s));
+    for (PlayerStep& s : economySteps()) out.push_back(std::move(s));
     return out;
 }
 
@@ -142,7 +143,7 @@ bool ready(Scene* scene, Node* window) {
     if (LoginScene* title = layerOf<LoginScene>(scene))
         return window || (title->getEnterButton() && title->getEnterButton()->isVisible());
     if (SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(scene)) return head->introDone();
-    return true;
+    return !stampPlaying(scene);
 }
 
 bool busy(Scene* scene) {

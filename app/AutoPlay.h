@@ -26,6 +26,10 @@ std::vector<engine::test::PlayerStep> bagSteps(const std::string& scene);
 // Inside the chat, mail or friends window the hub opened (app/AutoPlaySocial.cpp), named by
 // the window's class; part of the hub's tour.
 std::vector<engine::test::PlayerStep> socialSteps(const std::string& opened);
+// The steps in the task window and the shop (app/AutoPlayEconomy.cpp), part of steps().
+std::vector<engine::test::PlayerStep> economySteps();
+// A task just claimed is covered by its stamp until the stamp has played.
+bool stampPlaying(engine::Scene* scene);
 
 // The window on show over a scene: the topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);

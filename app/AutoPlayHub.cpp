@@ -109,13 +109,13 @@ struct Step {
 };
 
 // Each opening step is followed by the closing of what it opened; the bag and the smithy are
-// toured and closed by their own steps (app/AutoPlayBag.cpp). A row without a target stands
-// for the steps of a built window (app/AutoPlaySocial.cpp), which end with its closing.
+// toured and closed by their own steps (app/AutoPlayBag.cpp), the task window and the shop by
+// theirs (app/AutoPlayEconomy.cpp). A row without a target stands for the steps of a built
+// window (app/AutoPlaySocial.cpp), which end with its closing.
 constexpr Step kSteps[] = {
     {"", "open the mail box", building<PrimaryCity::kMail>},
     {"MailLayer", "look through the mail box", nullptr},
     {"", "open the shop", building<PrimaryCity::kShop>},
-    {"TMallLayer", "close the shop", closeStandIn},
     {"", "open the arena", building<PrimaryCity::kArena>},
     {"PKLayer", "close the arena", closeStandIn},
     {"", "open the rankings", building<PrimaryCity::kBoard>},
@@ -127,7 +127,6 @@ constexpr Step kSteps[] = {
     {"PetCallLayer", "close the summoning", closeStandIn},
     {"", "tap the tower", building<PrimaryCity::kTower>},
     {"", "open the tasks", icon<PrimaryCity::kTask>},
-    {"TaskLayer", "close the tasks", closeStandIn},
     {"", "open the chat", icon<PrimaryCity::kChat>},
     {"ChatLayer", "look through the chat", nullptr},
     {"", "open the recharge from its button", icon<PrimaryCity::kRecharge>},

@@ -17,6 +17,7 @@
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "util/SoundManager.h"
+#include "util/TextureManager2.h"
 
 namespace tablecell {
 
@@ -319,6 +320,7 @@ void DataDispatcher::loadRes() {
             }
         }
         iconFrameIndex[base] = std::move(names);
+        TextureManager2::SharedTextureManager()->holdSheet(base + ".plist");
     }
     iconSheetsAdded_ = true;
 }
@@ -329,7 +331,10 @@ void DataDispatcher::releaseEngineResources() {
     for (engine::SpriteFrame* frame : heldIconFrames_) frame->release();
     heldIconFrames_.clear();
     auto& frames = engine::SpriteFrameCache::instance();
-    for (const char* sheet : kIconSheets) frames.removeSpriteFramesFromFile(std::string(sheet) + ".plist");
+    for (const char* sheet : kIconSheets) {
+        frames.removeSpriteFramesFromFile(std::string(sheet) + ".plist");
+        TextureManager2::SharedTextureManager()->releaseSheet(std::string(sheet) + ".plist");
+    }
 }
 
 // ---- activity rows written after loading ----

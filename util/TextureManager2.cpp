@@ -234,7 +234,7 @@ void TextureManager2::releaseList(const LoadList& list) {
     for (const auto& [key, entry] : list.getFrameMap()) {
         auto it = frames_.find(key);
         if (it == frames_.end() || it->second.count <= 0) continue;
-        if (--it->second.count == 0) {
+        if (--it->second.count == 0 && !heldSheets_.count(it->second.plist)) {
             engine::SpriteFrameCache::instance().removeSpriteFramesFromFile(it->second.plist);
             // The picture goes only when no key holds it any longer.
             if (!pictureInUse(it->second.file)) removeTexture(it->second.file);

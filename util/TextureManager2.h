@@ -2,6 +2,7 @@
 // The process-wide resource loader: loads screens' load lists into the engine's caches,
 // counts how many registered lists use each file and releases files by key.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     int boneRefs(const std::string& key) const { return countOf(bones_, key); }
     bool hasLoadKey(const std::string& loadKey) const { return lists_.count(loadKey) != 0; }
     std::vector<std::string> loadKeysOf(const std::string& uiKey) const;
+    // A sheet held for the whole run (the icon sheets of the tables): a list that names it
+    // too leaves its frames and picture in the caches when it is released.
+    void holdSheet(const std::string& plist) { heldSheets_.insert(plist); }
+    void releaseSheet(const std::string& plist) { heldSheets_.erase(plist); }
     // Forgets every registration without touching the engine's caches (tests).
     void resetForTest();
 
@@ -91,4 +96,5 @@ private:
     std::map<std::string, UPDATEFILETYPE2> bones_;
     std::map<std::string, LoadList> lists_;
     std::map<std::string, std::vector<std::string>> uiKeys_;
+    std::set<std::string> heldSheets_;
 };

@@ -4,6 +4,9 @@
 #include "engine/Label.h"
 #include "net/NetDispatcher.h"
 
+int LevelScene::selectFlag = 0;
+int LevelScene::selectChapterId = 0;
+
 engine::Scene* LevelScene::scene() { return scene(-1, -1, -1); }
 
 engine::Scene* LevelScene::scene(int bigMapId, int group, int difficulty) {

@@ -21,6 +21,11 @@ public:
 
     static constexpr int kNameLabelTag = 1;
 
+    // Set by a task's go button before it asks for a big chapter's chapters: what the map opens
+    // (1 the stage panel, 2 a chapter, 3 a big chapter) and which.
+    static int selectFlag;
+    static int selectChapterId;
+
 private:
     int bigMapId_ = -1;
     int group_ = -1;

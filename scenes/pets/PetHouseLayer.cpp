@@ -2,4 +2,4 @@
 
 PetHouseLayer* PetHouseLayer::create() { return engine::createWith<PetHouseLayer>(); }
 
-PetHouseLayer* PetHouseLayer::createWithIdx(int) { return create(); }
+PetHouseLayer* PetHouseLayer::createWithIdx(int tab) { return engine::createWith<PetHouseLayer>(tab); }

@@ -6,8 +6,16 @@
 class PetHouseLayer : public StandInWindow {
 public:
     static PetHouseLayer* create();
-    // Opened on one of its pages (the battle result opens the first).
-    static PetHouseLayer* createWithIdx(int page);
+    // Opened on a tab: 0 the pets, 1 fusion (the battle result opens the first).
+    static PetHouseLayer* createWithIdx(int tab);
     bool init() override { return initStandIn("PetHouseLayer"); }
+    bool init(int tab) {
+        tab_ = tab;
+        return initStandIn("PetHouseLayer");
+    }
+    int getTab() const { return tab_; }
     const char* typeName() const override { return "PetHouseLayer"; }
+
+private:
+    int tab_ = 0;
 };

@@ -47,22 +47,22 @@ TEST_F(TaskRequests, EveryRequestGoesOutAsItsLayoutSays) { expectOnTheWire(reque
 TEST_F(TaskRequests, SessionThroughTheScenario) {
     ASSERT_TRUE(call([&] { return net->GetTaskInfo(); }));
     EXPECT_EQ(rec.count("NOTIFICATIONUSERTASKRESULT"), 1u);
-    EXPECT_EQ(userLocalData.mapUserTask.size(), 2u);
-    EXPECT_EQ(userLocalData.dailyTaskOwned, 1);
-    EXPECT_EQ(userLocalData.mapUserTask.at(3001).expireTime, 1767312000);
+    EXPECT_EQ(userLocalData.mapUserTask.size(), 16u);
+    EXPECT_EQ(userLocalData.dailyTaskOwned, 4);
+    EXPECT_EQ(userLocalData.mapUserTask.at(10).expireTime, 1767312000);
 
     int committed = -1;
     engine::NotificationCenter::instance().addObserver(this, "NOTIFICATIONCOMMITTASKRESULT", [&](const engine::Payload& p) {
         if (auto* r = p.as<TaskResult>()) committed = r->getTaskId();
     });
-    ASSERT_TRUE(call([&] { return net->CommitTask(1001u); }));
+    ASSERT_TRUE(call([&] { return net->CommitTask(1u); }));
     engine::NotificationCenter::instance().removeAllObservers(this);
-    EXPECT_EQ(committed, 1001);
-    EXPECT_EQ(userLocalData.mapUserTask.count(1001), 0u);
+    EXPECT_EQ(committed, 1);   // the answer names the task that was committed
+    EXPECT_EQ(userLocalData.mapUserTask.count(1), 0u);
 
     ASSERT_TRUE(call([&] { return net->getDailyUserTask(); }));
     EXPECT_EQ(rec.count("NOTIFICATIONADDUSERTASK"), 1u);
-    EXPECT_EQ(userLocalData.dailyTaskOwned, 2);
+    EXPECT_EQ(userLocalData.dailyTaskOwned, 5);
 
     ASSERT_TRUE(call([&] { return net->GetShopItemData(); }));
     EXPECT_EQ(rec.count("NOTIFICATIONSHOPDATARESULT"), 1u);
@@ -70,7 +70,7 @@ TEST_F(TaskRequests, SessionThroughTheScenario) {
     EXPECT_EQ(userLocalData.mapUserShopData.at(2).offer[7].storeId, 108u);
     ASSERT_TRUE(call([&] { return net->GetRefurbishShopItemData(1); }));
     EXPECT_EQ(rec.count("NOTIFICATIONSHOPDATARESULT"), 2u);
-    EXPECT_EQ(userLocalData.mapUserShopData.at(1).offer[0].storeId, 9u);
+    EXPECT_EQ(userLocalData.mapUserShopData.at(1).offer[0].storeId, 17u);
     EXPECT_EQ(userLocalData.mapUserShopData.at(1).refreshUsed, 1u);
     EXPECT_EQ(userLocalData.mapUserShopData.at(2).offer[0].storeId, 101u);
 

@@ -12,6 +12,7 @@
 #include "engine/Screenshot.h"
 #include "engine/Sprite.h"
 #include "engine/testing/Legibility.h"
+#include "scenes/economy/TaskLayer.h"
 #include "ui/SpriteButton.h"
 
 using namespace e2e;
@@ -75,17 +76,21 @@ protected:
         const std::string name = engine::test::sceneName(running());
         if (name == lastScene_) return;
         lastScene_ = name;
-        if (name == "UpdateScene" || name == "LoadCsvSence" || name == "PrimaryCity") legible(name);
+        // The hub may come up with a finished task's popup over it: the popup is what shows.
+        if (name == "UpdateScene" || name == "LoadCsvSence" || name == "PrimaryCity") legible(name, windowOnShow());
     }
-    void onScreen(const char* name) override {
-        capture(name);
-        // The window on show is the topmost modal layer of the running scene.
+    // The window on show is the topmost modal layer of the running scene.
+    const engine::Node* windowOnShow() {
         std::vector<TouchDispatcherLayer*> windows;
         engine::test::findAllByType(running(), windows);
         const engine::Node* window = nullptr;
         for (TouchDispatcherLayer* w : windows)
             if (w->isModal() && w->isVisible() && w->getChildrenCount() > 0 && w->isRunning()) window = w;
-        legible(name, window);
+        return window;
+    }
+    void onScreen(const char* name) override {
+        capture(name);
+        legible(name, windowOnShow());
     }
     void onTap(const engine::Node* button) override {
         engine::test::LegibilityReport report;
@@ -251,6 +256,20 @@ TEST_P(Screens, HubAsDrawn) {
     steady(1.0);
     PrimaryCity* hub = find<PrimaryCity>();
     ASSERT_NE(hub, nullptr);
+    // The player comes back with finished main-line tasks: their popups come first.
+    for (int claimed = 0; claimed < 4; ++claimed) {
+        TaskLayer* popup = find<TaskLayer>();
+        if (!popup || !popup->isAuto()) break;
+        const unsigned task = popup->taskId();
+        capture("hub-task-popup-" + std::to_string(task));
+        legible("the finished-task popup", popup);
+        ASSERT_TRUE(tapButton(popup->popupCommit()));
+        ASSERT_TRUE(stepUntil([&] {
+            TaskLayer* now = find<TaskLayer>();
+            return !now || now->taskId() != task;
+        }));
+        steady(0.5);
+    }
     engine::Image shot = capture("hub");
     ASSERT_EQ(shot.width, GetParam().width);
     // The buttons on the right stand inside the window and show their pictures.

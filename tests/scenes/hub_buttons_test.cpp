@@ -73,8 +73,9 @@ TEST_F(HubButtons, BuildingsOpenTheirScreenOrTellTheOpenLevel) {
         EXPECT_STREQ(w->typeName(), c.opens);
         EXPECT_EQ(PrimaryCity::buildNode, c.tag);
         animate();
-        if (auto* standIn = dynamic_cast<StandInWindow*>(w)) ASSERT_TRUE(engine::test::tap(standIn->closeButton()));
-        else engine::Director::instance().keypadDispatcher().dispatchBack();   // a built window
+        ASSERT_TRUE(settle()) << "the shop's offers come in";
+        if (StretchButton* close = closeButtonOf(w)) ASSERT_TRUE(engine::test::tap(close));
+        else engine::Director::instance().keypadDispatcher().dispatchBack();   // a built window that takes the key
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
     }
@@ -194,7 +195,10 @@ TEST_F(HubButtons, IconsOpenTheirScreens) {
         EXPECT_STREQ(w->typeName(), c.opens);
         EXPECT_EQ(PrimaryCity::buildNode, c.setsBuildNode ? c.tag : PrimaryCity::kInitialBuildNode);
         animate();
-        engine::Director::instance().keypadDispatcher().dispatchBack();   // the window takes the key
+        // A stand-in takes the back key; on the task window the key is the hub's, which asks
+        // whether to leave the game, so its close button closes it.
+        if (dynamic_cast<StandInWindow*>(w)) engine::Director::instance().keypadDispatcher().dispatchBack();
+        else ASSERT_TRUE(engine::test::tap(closeButtonOf(w)));
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
     }

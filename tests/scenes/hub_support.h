@@ -7,6 +7,7 @@
 #include <string>
 
 #include "loadscene_support.h"
+#include "scenes/economy/TMallLayer.h"
 #include "scenes/economy/TaskLayer.h"
 #include "scenes/town/ChatLayer.h"
 #include "scenes/town/MainCityDownBar.h"
@@ -18,6 +19,7 @@
 #include "ui/TouchDispatcherLayerTop.h"
 #include "ui/SpriteButton.h"
 #include "ui/StandInWindow.h"
+#include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
 #include "util/FormatText.h"
 
@@ -84,6 +86,21 @@ protected:
             return nullptr;
         }
         if (!hubAsked(*server_) || !settle()) return nullptr;
+        // A player who comes back with finished main-line tasks meets their popups first, one
+        // after the other, and claims each as a player would, so the hub's own buttons are free.
+        for (int claimed = 0; claimed < 4; ++claimed) {
+            TaskLayer* popup = find<TaskLayer>();
+            if (!popup || !popup->isAuto()) break;
+            const unsigned task = popup->taskId();
+            animate();
+            if (!engine::test::tap(popup->popupCommit()) || !stepUntil([&] {
+                    TaskLayer* now = find<TaskLayer>();
+                    return !now || now->taskId() != task;
+                }, 10) || !settle()) {
+                ADD_FAILURE() << "the finished-task popup stays";
+                return nullptr;
+            }
+        }
         return find<PrimaryCity>();
     }
     PrimaryCity* enterHub() { return enterHub(loadtest::scenarioJson("default.json")); }
@@ -128,6 +145,13 @@ protected:
     engine::Node* window(PrimaryCity* hub, int tag) const {
         engine::Node* n = hub->getChildByTag(tag);
         return n && n->getZOrder() == PrimaryCity::kWindowZ ? n : nullptr;
+    }
+    // The close button of a window the hub opened: a stand-in's, the task window's or the shop's.
+    static StretchButton* closeButtonOf(engine::Node* w) {
+        if (auto* s = dynamic_cast<StandInWindow*>(w)) return s->closeButton();
+        if (auto* t = dynamic_cast<TaskLayer*>(w)) return t->closeButton();
+        if (auto* m = dynamic_cast<TMallLayer*>(w)) return m->button(TMallLayer::kCloseTag);
+        return nullptr;
     }
     // The text of the toast on a node, or "" when none shows.
     static std::string toastOn(engine::Node* parent) {

@@ -11,8 +11,6 @@
 #include "scenes/economy/NewServerFundLayer.h"
 #include "scenes/economy/OnlineRewardsLayer.h"
 #include "scenes/economy/RechargeLayer.h"
-#include "scenes/economy/TMallLayer.h"
-#include "scenes/economy/TaskLayer.h"
 #include "scenes/pets/FormationLayer.h"
 #include "scenes/pets/PetCallLayer.h"
 #include "scenes/pets/PetHouseLayer.h"
@@ -32,14 +30,12 @@ struct Factory {
 };
 
 const Factory kFactories[] = {
-    {"TaskLayer", [] { return TaskLayer::create(); }},
     {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
     {"OnlineRewardsLayer", [] { return OnlineRewardsLayer::create(); }},
     {"FirstRewardLayer", [] { return FirstRewardLayer::create(); }},
     {"DailyRewardsLayer", [] { return DailyRewardsLayer::create(); }},
     {"NewServerFundLayer", [] { return NewServerFundLayer::create(); }},
     {"RechargeLayer", [] { return RechargeLayer::create(); }},
-    {"TMallLayer", [] { return TMallLayer::create(); }},
     {"PKLayer", [] { return PKLayer::create(); }},
     {"RankLayer", [] { return RankLayer::create(); }},
     {"PetCallLayer", [] { return PetCallLayer::create(); }},
@@ -92,28 +88,6 @@ TEST_F(StandIns, EachNamesItselfAndClosesEveryWay) {
             EXPECT_FALSE(scene_->getBlocker()->isBlocking());
         }
     }
-}
-
-TEST_F(StandIns, TheFinishedTaskPopupHoldsItsFlagWhileItIsUp) {
-    TaskLayer::isPoping = false;
-    TaskLayer* plain = TaskLayer::create();
-    EXPECT_FALSE(TaskLayer::isPoping) << "the task list is no popup";
-    scene_->addChild(plain, 10000);
-    TaskLayer* popup = TaskLayer::createWithTaskID(7);
-    ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(TaskLayer::isPoping);
-    EXPECT_EQ(popup->taskId(), 7u);
-    scene_->addChild(popup, 10001);
-    settle();
-    ASSERT_TRUE(engine::test::tap(popup->closeButton()));
-    settle();
-    EXPECT_FALSE(TaskLayer::isPoping);
-    // Taken away with its scene, it does not leave the flag behind.
-    scene_->addChild(TaskLayer::createWithTaskID(8), 10001);
-    settle();
-    harness_.run(PlainScene::scene());
-    harness_.stepFrames(2);
-    EXPECT_FALSE(TaskLayer::isPoping);
 }
 
 TEST_F(StandIns, TheLevelUpPopupStartsWithNoFeatureAnnounced) {

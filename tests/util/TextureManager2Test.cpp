@@ -141,6 +141,22 @@ TEST_F(Loader, ReleasedSheetKeepsAPictureAnotherKeyHolds) {
     EXPECT_FALSE(cached(kSheetPng));
 }
 
+TEST_F(Loader, AHeldSheetOutlivesTheListsThatNameIt) {
+    // The tables hold their icon sheets for the whole run; a screen's list may name one too.
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheetPlist, kSheetPng);
+    tm->holdSheet(kSheetPlist);
+    tm->addLoadListSyn("hub", "hub", sheetList());
+    tm->removeUiByKey("hub");
+    EXPECT_TRUE(hasFrame(kSheetFrame));
+    EXPECT_TRUE(cached(kSheetPng));
+    // Once no longer held, a list's release takes it as before.
+    tm->releaseSheet(kSheetPlist);
+    tm->addLoadListSyn("hub", "hub", sheetList());
+    tm->removeUiByKey("hub");
+    EXPECT_FALSE(hasFrame(kSheetFrame));
+    EXPECT_FALSE(cached(kSheetPng));
+}
+
 TEST_F(Loader, UnknownKeysReleaseNothing) {
     tm->addLoadListSyn("ui", "a", petList());
     tm->removeLoadListByKey("ui", "nope");

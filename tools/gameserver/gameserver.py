@@ -324,12 +324,20 @@ class Server:
         values.update(self.kept)
         return values
 
-    def replies_for(self, request_type):
-        key = str(request_type)
+    def replies_for(self, request_type, payload=b""):
+        # "TYPE:HEX" answers a request whose payload after the type is HEX, before "TYPE".
+        keys = [str(request_type)]
+        if len(payload) > 2:
+            keys.insert(0, "%d:%s" % (request_type, payload[2:].hex()))
         later = self.after_first_pet().get("replies", {})
-        if key in later:
-            return later[key]
-        return self.scenario.get("replies", {}).get(key)
+        for key in keys:
+            if key in later:
+                return later[key]
+        replies = self.scenario.get("replies", {})
+        for key in keys:
+            if key in replies:
+                return replies[key]
+        return None
 
     def remember(self, msg_type, payload, answered):
         # Only a scripted success moves the player on, and only where the scenario asks.
@@ -345,7 +353,7 @@ class Server:
             self.first_pet_chosen = True
             self.log(event="state", firstPetChosen=True)
 
-    def encode(self, spec):
+    def encode(self, spec, request=b""):
         if "raw" in spec:
             return bytes.fromhex(spec["raw"])
         msg_type = int(spec["type"])
@@ -353,6 +361,10 @@ class Server:
         values.update(spec.get("fields", {}))
         if spec.get("player") and spec.get("keeps"):
             self.kept.update(spec.get("fields", {}))
+        # "fromRequest": {"field": offset} copies the request's int32 at that payload offset.
+        for name, offset in spec.get("fromRequest", {}).items():
+            if len(request) >= int(offset) + 4:
+                values[name] = struct.unpack_from("<i", request, int(offset))[0]
         for name, value in values.items():
             if value == "now":   # any time field: the server's clock when the frame is built
                 values[name] = int(time.time()) + int(spec.get("clockAhead", 0))
@@ -388,12 +400,12 @@ class Server:
                 put(payload, off, code, values[name])
         return frame(msg_type, payload)
 
-    def answer_frames(self, request_type):
-        replies = self.replies_for(request_type)
+    def answer_frames(self, request_type, payload=b""):
+        replies = self.replies_for(request_type, payload)
         if replies is None:
             self.log(event="unscripted", type=request_type)
             replies = []
-        frames = [self.encode(spec) for spec in expand_battles(replies)]
+        frames = [self.encode(spec, payload) for spec in expand_battles(replies)]
         frames.append(self.encode({"type": END_OF_REPLY, "fields": {"request": request_type}}))
         return frames
 
@@ -471,8 +483,8 @@ class Server:
                          hex=(header + payload).hex())
                 if "silence" in self.faults:
                     continue
-                await self.deliver(writer, self.answer_frames(msg_type))
-                self.remember(msg_type, payload, self.replies_for(msg_type))
+                await self.deliver(writer, self.answer_frames(msg_type, payload))
+                self.remember(msg_type, payload, self.replies_for(msg_type, payload))
                 if self.kicks_after(msg_type):
                     await self.deliver(writer, self.named_push("kick"))
                     if "kickclose" in self.faults:

@@ -647,6 +647,10 @@ void draw(Canvas& c, const Drawing& s) {
         c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.48f, minSide(c) * 0.2f, 5, 0, solid(kInk));
         c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.42f, minSide(c) * 0.17f, 5, 0, vertical(Colour::rgb(255, 236, 120), kGoldDeep, 0, H));
         break;
+    case Look::StarOutline:
+        c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.48f, minSide(c) * 0.2f, 5, 0, solid(kInk));
+        c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.42f, minSide(c) * 0.17f, 5, 0, solid(kIndigoDeep.lighter(0.25f)));
+        break;
     case Look::Effect: effect(c, seed, s.variant); break;
     case Look::Building: building(c, seed); break;
     case Look::Ornament: {

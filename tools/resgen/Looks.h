@@ -66,6 +66,7 @@ enum class Look {
     Halo,         // a pulsing light around a button that calls for a tap, see-through everywhere
     Shadow,       // a soft dark ellipse under a figure's feet
     Forbidden,    // a red ring with a slash over a switch that is off, open in the middle
+    StarOutline,  // a star not yet earned: its outline on a dim fill
 };
 
 struct Drawing {

@@ -1,0 +1,3 @@
+#include "scenes/economy/FortuneCatLayer.h"
+
+FortuneCatLayer* FortuneCatLayer::create() { return engine::createWith<FortuneCatLayer>(); }
