@@ -637,6 +637,7 @@ struct ArmatureEvent {
 };
 constexpr ArmatureEvent kArmatureEvents[] = {
     {"loginAnimation", "loginover"},   // the title scene reveals its enter button on it
+    {"lock2", "unlockFinish"},         // the stage panel fades a newly opened group's lock on it
 };
 
 std::string num(float v) {
