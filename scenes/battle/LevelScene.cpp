@@ -10,6 +10,7 @@
 #include "data/SceneResourceLists.h"
 #include "data/UserLocalData.h"
 #include "engine/Actions.h"
+#include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
 #include "engine/HostBridge.h"
 #include "engine/Label.h"
@@ -21,7 +22,6 @@
 #include "net/messages/TaskShopNotifications.h"
 #include "scenes/battle/CampaignNotifications.h"
 #include "scenes/battle/ExploreLayer.h"
-#include "scenes/battle/ExploreParts.h"
 #include "scenes/economy/EconomyNotifications.h"
 #include "scenes/economy/PlotTask.h"
 #include "scenes/economy/TaskLayer.h"
@@ -41,6 +41,7 @@
 #include "util/FormatText.h"
 #include "util/ResourcePaths.h"
 #include "util/SoundManager.h"
+#include "util/LoadList.h"
 #include "util/TextureManager2.h"
 
 using namespace engine;
@@ -179,8 +180,15 @@ LevelScene* LevelScene::CreateWithId(int bigMapId, int groupIndex, int difficult
 
 bool LevelScene::init() {
     if (!BaseLayer::init()) return false;
-    SpriteFrameCache::instance().addSpriteFramesWithFile(res::effect_uiEffect_iconPrompt0_plist,
-                                                         res::effect_uiEffect_iconPrompt0_png);
+    // The scene before may have loaded the map's list and then purged what no node used yet;
+    // without its places' armatures the map could not be played, so the list is loaded again.
+    auto& armatures = ArmatureDataManager::instance();
+    const bool complete = std::all_of(std::begin(kPlaces), std::end(kPlaces),
+                                      [&](const PlaceSpec& p) { return armatures.hasArmature(p.armature); });
+    if (!complete) {
+        LoadList list;
+        userLocalData.getLevelSceneRes(list, sceneres::kLevelSceneKey);
+    }
     buildStrips();
     buildPlaces();
     buildButtons();
@@ -198,7 +206,8 @@ void LevelScene::buildStrips() {
     back_->setPosition(0, win.height - h);   // hangs from the window's top-left corner
     back_->setTouchEnabled(false);
     Node* map = stripContainer(kMapStrip, h, kMapReach);
-    map_ = strip(kMapStrip, Size(win.width, std::min(h, win.height)), map);
+    // The whole window drags the map, however high its ground pictures are.
+    map_ = strip(kMapStrip, win, map);
     map_->setPosition(0, 0);
     map_->setBounceable(true);
     map_->setMaxOverscroll(kOverscroll);
@@ -268,11 +277,11 @@ void LevelScene::buildButtons() {
     for (const RoundButton& r : round) {
         StretchButton* b = StretchButton::create();
         b->initWithBackground(res::ui2_explore_circle_png, res::ui2_explore_circle_png, r.tag);
-        Sprite* glow = Sprite::create();
-        glow->setPosition(b->getContentSize().width / 2, b->getContentSize().height / 2);
-        b->addChild(glow, -1);
-        explore::playFrames(glow, "iconPrompt%d.png", 8);
         b->AddBackgroundCenter(kit::picture(*r.caption));
+        // The two buttons breathe, to be seen on the busy landscape.
+        if (Node* captions = b->getCaptionContainer())
+            captions->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.6f, 1.0f),
+                                                                       ScaleTo::create(0.6f, StretchButton::kRestScale))));
         b->SetDelegate(this);
         b->setPosition(win.width - 84, win.height - r.fromTop);
         addChild(b, 1);
@@ -370,7 +379,6 @@ void LevelScene::onEnter() {
 void LevelScene::onExit() {
     SoundManager::StopBackSound();
     NotificationCenter::instance().removeAllObservers(static_cast<const void*>(this));
-    SpriteFrameCache::instance().removeSpriteFramesFromFile(res::effect_uiEffect_iconPrompt0_plist);
     BaseLayer::onExit();
 }
 
