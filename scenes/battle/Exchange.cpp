@@ -40,7 +40,7 @@ enum Row { kStarIconRow = 1, kBarBackRow = 3 };
 constexpr LayoutRow kRows[] = {
     LayoutRow::picture(res::ui2_character_chrConvert_png, {143, -60}).from(0, 1),
     LayoutRow::picture(res::ui2_Exchange_exchangeStar_png, {143, -150}).from(0, 1),
-    LayoutRow::button(res::ui2_general_btnClose_png, {-6, -6}, Exchange::kCloseTag).from(1, 1).z(5),
+    LayoutRow::button(res::ui2_general_btnClose_png, {-50, -50}, Exchange::kCloseTag).from(1, 1).z(5),
     LayoutRow::picture(res::ui2_Exchange_progressBarBk_png, {143, 420}),
 };
 
@@ -81,6 +81,7 @@ bool Exchange::initData(int bigChapterId) {
 }
 
 void Exchange::build() {
+    explore::loadIconSheets();
     items_ = getData(bigChapterId_);
     icons_.clear();
     count_ = static_cast<int>(items_.size());
@@ -96,15 +97,18 @@ void Exchange::build() {
     shade->setPosition(win.width / 2, win.height / 2);
     addChild(shade);
     setBackdrop(shade);
-    frame_ = kit::nineSlice(res::ui2_general_GOuterFrame_png, kFrame);
+    frame_ = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, kFrame);
     frame_->setPosition(win.width / 2, win.height / 2);
     frame_->setScale(std::min(1.0f, (win.height - 16) / kFrame.height));
     addChild(frame_);
+    Node* outer = kit::nineSlice(res::ui2_general_GOuterFrame_png, kFrame);
+    outer->setAnchorPoint(Vec2(0, 0));
+    frame_->addChild(outer);
     const std::vector<Node*> nodes = kit::buildLayout(frame_, kRows, this);
 
     for (int i = 0; i < count_ && i < 6; ++i) {
         const exchangItem& tier = items_[i];
-        Node* row = kit::nineSlice(res::ui2_general_GCellFrame_png, Size(kRowWidth, kRowHeight));
+        Node* row = kit::nineSlice(res::ui2_general_frameChrPopup_png, Size(kRowWidth, kRowHeight));
         row->setAnchorPoint(Vec2(0, 0));
         row->setPosition(kRowLeft, kRowStep * i + kRowBottom);
         frame_->addChild(row, 1);
@@ -118,12 +122,12 @@ void Exchange::build() {
         }
         Sprite* star = kit::picture(res::ui2_Exchange_exchangeStar_png);
         star->setScale(0.6f);
-        star->setPosition(150, 104);
+        star->setPosition(150, 114);
         row->addChild(star, 1);
         if (Label* needs = Label::create(FormatText("%s%d", dataDispatcher.GetStringData(kNeedsText), tier.starNum),
                                          kit::kFont1, 40)) {
             needs->setAnchorPoint(Vec2(0, 0.5f));
-            needs->setPosition(180, 104);
+            needs->setPosition(180, 114);
             row->addChild(needs, 1);
         }
         Node* plate = kit::nineSlice(res::ui2_general_GResNameBk_png, Size(220, 50));

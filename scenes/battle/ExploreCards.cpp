@@ -18,7 +18,8 @@ using namespace explore;
 
 namespace {
 constexpr int kStarLineText = 6214, kOpensAtText = 6208;
-constexpr uint8_t kLockShade = 130;
+// Dims the card: the texts and the picture under it still read, as a locked card does.
+constexpr uint8_t kLockShade = 127;
 constexpr int kSelectedZ = 10, kBorderZ = 4, kBadgeZ = 3, kSelectionZ = 10, kLockZ = 5;
 constexpr float kButtonGap = 190;
 constexpr const char* kLockArmature = "lock2";
@@ -69,6 +70,7 @@ unsigned ExploreLayer::numberOfCellsInTableView(TableView*) {
 }
 
 TableViewCell* ExploreLayer::tableCellAtIndex(TableView* table, unsigned idx) {
+    loadPanelResources();
     TableViewCell* cell = table->dequeueCell();
     if (!cell) cell = TableViewCell::create();
     if (lock_ && isInside(lock_, cell)) {
@@ -101,7 +103,7 @@ void ExploreLayer::fillCard(TableViewCell* cell, unsigned idx) {
     if (!row) return;
 
     Sprite* picture = kit::picture(row->ChapterPicture);
-    picture->setPosition(kCardFrame.width / 2, 200);
+    picture->setPosition(kCardFrame.width / 2, 215);
     frame->addChild(picture);
     Sprite* banner = kit::picture(res::ui_exploreCellTop_png);
     banner->setPosition(kCardFrame.width / 2, kCardFrame.height - 30);

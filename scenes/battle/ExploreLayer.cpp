@@ -21,6 +21,7 @@
 #include "scenes/town/NGLayer.h"
 #include "ui/BaseLayer.h"
 #include "ui/DialogLayer.h"
+#include "ui/GraySprite.h"
 #include "ui/ItemBaseTips.h"
 #include "ui/ItemLayer.h"
 #include "ui/KitNotifications.h"
@@ -54,8 +55,8 @@ const LayoutRow kRows[] = {
     LayoutRow::picture(res::ui2_general_GNamePlate2_png, {0, -45}).from(0.5f, 1),
     LayoutRow::picture(res::ui2_general_GIconStar3_png, {60, -45}).from(0, 1),
     LayoutRow::picture(res::ui2_explore_power_png, {330, -45}).from(0, 1),
-    LayoutRow::nineSlice(res::ui2_general_GContentBg_png, {28, kBottomPanelY}, {300, 250}).anchor(0, 0),
-    LayoutRow::nineSlice(res::ui2_general_GContentBg_png, {343, kBottomPanelY}, {620, 250}).anchor(0, 0),
+    LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {28, kBottomPanelY}, {300, 250}).anchor(0, 0),
+    LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {343, kBottomPanelY}, {620, 250}).anchor(0, 0),
     LayoutRow::button(res::ui2_general_btnClose_png, {-40, -40}, ExploreLayer::kClose).from(1, 1).z(3),
     LayoutRow::button(res::ui2_explore_btnConvert_png, {-190, -45}, ExploreLayer::kExchange).from(1, 1).z(2),
     LayoutRow::button(res::ui2_general_btnGExecute_png, {-150, 215}, ExploreLayer::kFight)
@@ -71,19 +72,23 @@ struct Observation {
 
 void postGuide(const char* name, int value) { NotificationCenter::instance().post(name, Payload::integer(value)); }
 
-// The panel's own loads, released when it leaves.
-void loadPanelResources() {
+}  // namespace
+
+// The panel's own loads, released when it leaves. A window over it (the exchange, a tip) purges
+// the frames that no node holds as it goes, so the cards and icons drawn afresh ask again.
+void ExploreLayer::loadPanelResources() {
     ArmatureDataManager::instance().addArmatureFileInfo(res::ui2_explore_lock20_png, res::ui2_explore_lock20_plist,
                                                         res::ui2_explore_lock2_ExportJson);
     auto& frames = SpriteFrameCache::instance();
+    // The lock's description may have stayed while a window that left purged its frames.
+    frames.addSpriteFramesWithFile(res::ui2_explore_lock20_plist, res::ui2_explore_lock20_png);
     frames.addSpriteFramesWithFile(res::effect_selectedEffect_chapterSelected0_plist,
                                    res::effect_selectedEffect_chapterSelected0_png);
     frames.addSpriteFramesWithFile(res::effect_selectedEffect_fightSelected0_plist,
                                    res::effect_selectedEffect_fightSelected0_png);
     frames.addSpriteFramesWithFile(res::effect_uiEffect_convertEffect0_plist, res::effect_uiEffect_convertEffect0_png);
+    loadIconSheets();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- building
 
@@ -180,6 +185,11 @@ void ExploreLayer::buildFrame() {
         StretchButton* arrow = StretchButton::Create(true, -10);
         const res::Path& picture = tag == kLeftArrow ? res::ui2_explore_skipup_png : res::ui2_explore_skipdown_png;
         arrow->initWithBackground(picture, picture, tag);
+        // One arrow picture points left; the right one is drawn mirrored.
+        if (tag == kRightArrow && arrow->getNormalPicture()) {
+            arrow->getNormalPicture()->setFlipX(true);
+            arrow->getPressedPicture()->setFlipX(true);
+        }
         arrow->setPosition(tag == kLeftArrow ? 0 : width, 250 + kTableBottom - 40);
         frame_->addChild(arrow, 2);
         (tag == kLeftArrow ? leftArrow_ : rightArrow_) = arrow;
@@ -474,6 +484,7 @@ void ExploreLayer::setChapterCaption() {
 }
 
 void ExploreLayer::ShowDropIcon() {
+    loadPanelResources();
     const tagChapterData* row = fightChapter_ >= 0 ? dataDispatcher.GetChapterData(fightChapter_) : nullptr;
     const int ids[4] = {row ? row->DropShow1 : 0, row ? row->DropShow2 : 0, row ? row->DropShow3 : 0,
                         row ? row->DropShow4 : 0};
@@ -482,7 +493,8 @@ void ExploreLayer::ShowDropIcon() {
         drops_[k] = ids[k];
         if (Node* old = dropPanel_->getChildByTag(k)) old->removeFromParentAndCleanup(true);
         const tagItemData* item = dataDispatcher.GetItems(ids[k]);
-        ItemLayer* icon = ItemLayer::Create(item ? item->Icon : res::frame_itemIcon10itemBg_png.str(),
+        // No item: an empty slot.
+        ItemLayer* icon = ItemLayer::Create(item ? item->Icon : res::frame_choiceItemBg_png.str(),
                                             ItemBackgroundNormal, ItemBorder1);
         if (!icon) continue;
         icon->setPosition(width / 2 + 150 * (k - 2), 8);
@@ -536,7 +548,9 @@ void ExploreLayer::checkConvertEffect() {
     const bool on = tier != -1 && userLocalData.GetUserStarCount(bigMapId_) >= GetConvertStarCount(bigMapId_, tier);
     convertHighlight_->stopAllActions();
     convertHighlight_->setVisible(on);
-    if (on) playFrames(convertHighlight_, "convertEffect%d.png", 24);
+    if (!on) return;
+    loadPanelResources();
+    playFrames(convertHighlight_, "convertEffect%d.png", 24);
 }
 
 // ---------------------------------------------------------------- the fight

@@ -122,6 +122,7 @@ public:
     bool unlockPlaying() const { return unlockLocked_; }
 
 private:
+    static void loadPanelResources();
     void buildFrame();
     void buildTopBar();
     void buildBottom();

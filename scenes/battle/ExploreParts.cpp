@@ -34,6 +34,13 @@ bool justUnlockedHere(int bigMapId) {
     return row && row->DifficultyType == DIFFICULTY_NORMAL && row->BigMapID == bigMapId;
 }
 
+void loadIconSheets() {
+    auto& frames = engine::SpriteFrameCache::instance();
+    // A window that left may have purged the frames no node held; the sheets are read again whole.
+    for (const char* sheet : {"itemIcon10", "petIcon10"})
+        frames.addSpriteFramesWithFile(std::string(sheet) + ".plist", std::string(sheet) + ".png");
+}
+
 void playFrames(engine::Sprite* sprite, const char* format, int count) {
     if (!sprite) return;
     auto& cache = engine::SpriteFrameCache::instance();

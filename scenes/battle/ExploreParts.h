@@ -26,6 +26,10 @@ int tierItem(const tagBigChapterData& row, int tier);
 // this big chapter (a normal-difficulty chapter with a row): the panel then plays its unlock.
 bool justUnlockedHere(int bigMapId);
 
+// The icon sheets the drop and reward icons and their tips draw from (the hub's list loads them,
+// and they go with it; a window that leaves purges the frames nothing holds).
+void loadIconSheets();
+
 // Loops the frames format % n (n = 0 .. count - 1) of the sprite-frame cache on the sprite at
 // 0.06 s a frame; frames missing from the cache are left out.
 void playFrames(engine::Sprite* sprite, const char* format, int count);

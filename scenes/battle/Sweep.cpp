@@ -38,15 +38,15 @@ const Size kCell(634, 275), kListView(634, 550);
 // On the frame (anchored at its centre in the window).
 enum FrameRow { kPanelRow = 0 };
 const LayoutRow kFrameRows[] = {
-    LayoutRow::nineSlice(res::ui2_general_GColorBg_png, {0, 32}, kPanel).anchor(0.5f, 0),
+    LayoutRow::nineSlice(res::ui2_general_GColorBg_png, {0, 32}, kPanel).from(0.5f, 0).anchor(0.5f, 0),
     LayoutRow::picture(res::ui2_general_GNamePlate2_png, {0, -40}).from(0.5f, 1).z(2),
     LayoutRow::button(res::ui2_general_btnClose_png, {9, 9}, Sweep::kClose).from(1, 1).anchor(1, 1).z(3),
 };
 // On the big panel.
 enum PanelRow { kLeftRow = 0, kRightRow };
 const LayoutRow kPanelRows[] = {
-    LayoutRow::nineSlice(res::ui2_general_GContentBg_png, {25, 0}, kLeftPanel).from(0, 0.5f).anchor(0, 0.5f),
-    LayoutRow::nineSlice(res::ui2_general_GContentBg_png, {721, 0}, kRightPanel).from(0, 0.5f).anchor(0, 0.5f),
+    LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {25, 0}, kLeftPanel).from(0, 0.5f).anchor(0, 0.5f),
+    LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {721, 0}, kRightPanel).from(0, 0.5f).anchor(0, 0.5f),
 };
 // On the right panel.
 enum RightRow { kOptionsRow = 0, kVitalityRow, kStartRow };
@@ -116,7 +116,7 @@ bool Sweep::initData(int chapterId) {
 
 void Sweep::buildLeft(Node* left) {
     const tagChapterData* row = dataDispatcher.GetChapterData(chapterId_);
-    Node* plate = kit::nineSlice(res::ui2_general_GNamePlate3_png, Size(439, 97));
+    Node* plate = kit::nineSlice(res::ui2_general_GResNameBk_png, Size(439, 97));
     plate->setAnchorPoint(Vec2(0.5f, 1));
     plate->setPosition(kLeftPanel.width / 2, kLeftPanel.height - 10);
     left->addChild(plate, 1);
