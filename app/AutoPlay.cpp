@@ -114,6 +114,7 @@ std::vector<PlayerStep> steps() {
     std::vector<PlayerStep> out;
     for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
     for (PlayerStep& s : hubSteps()) out.push_back(std::move(s));
+    for (PlayerStep& s : campaignSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : battleSteps()) out.push_back(std::move(s));
     return out;
 }
@@ -146,7 +147,8 @@ bool busy(Scene* scene) {
 
 std::unique_ptr<engine::test::ScriptedPlayer> makePlayer(const std::string& shotDir) {
     engine::test::ScriptedPlayer::Options o;
-    o.goal = "PrimaryCity";
+    // The tour goes as far as the battle that a stage's fight opens.
+    o.goal = "WarScene";
     o.shotDir = shotDir;
     o.windowOf = windowOnShow;
     o.busy = busy;
