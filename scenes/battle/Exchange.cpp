@@ -122,12 +122,12 @@ void Exchange::build() {
         }
         Sprite* star = kit::picture(res::ui2_Exchange_exchangeStar_png);
         star->setScale(0.6f);
-        star->setPosition(150, 114);
+        star->setPosition(150, 116);
         row->addChild(star, 1);
         if (Label* needs = Label::create(FormatText("%s%d", dataDispatcher.GetStringData(kNeedsText), tier.starNum),
                                          kit::kFont1, 40)) {
             needs->setAnchorPoint(Vec2(0, 0.5f));
-            needs->setPosition(180, 114);
+            needs->setPosition(180, 116);
             row->addChild(needs, 1);
         }
         Node* plate = kit::nineSlice(res::ui2_general_GResNameBk_png, Size(220, 50));
@@ -152,6 +152,7 @@ void Exchange::build() {
         take->SetDelegate(this);
         take->setAnchorPoint(Vec2(0.5f, 0));
         take->setPosition(483, 32);
+        take->setScale(0.8f);   // under the stars it needs, which run to the row's right half
         row->addChild(take, 2);
         if (stars_ < tier.starNum) {
             take->SetGray(true);

@@ -54,7 +54,7 @@ enum Row { kTitlePlateRow = 0, kStarIconRow, kPowerIconRow, kRecordsRow, kDropsR
 const LayoutRow kRows[] = {
     LayoutRow::picture(res::ui2_general_GNamePlate2_png, {0, -45}).from(0.5f, 1),
     LayoutRow::picture(res::ui2_general_GIconStar3_png, {60, -45}).from(0, 1),
-    LayoutRow::picture(res::ui2_explore_power_png, {330, -45}).from(0, 1),
+    LayoutRow::picture(res::ui2_explore_power_png, {220, -45}).from(0, 1),
     LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {28, kBottomPanelY}, {300, 250}).anchor(0, 0),
     LayoutRow::nineSlice(res::ui2_general_frameChrPopup_png, {343, kBottomPanelY}, {620, 250}).anchor(0, 0),
     LayoutRow::button(res::ui2_general_btnClose_png, {-40, -40}, ExploreLayer::kClose).from(1, 1).z(3),
@@ -209,7 +209,7 @@ void ExploreLayer::buildTopBar() {
     vitality_ = Label::create("", kit::kFont1, 36);
     if (vitality_) {
         vitality_->setAnchorPoint(Vec2(0, 0.5f));
-        vitality_->setPosition(365, top);
+        vitality_->setPosition(255, top);
         frame_->addChild(vitality_, 2);
     }
     refreshVitality(Payload());
