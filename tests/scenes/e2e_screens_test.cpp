@@ -329,7 +329,8 @@ TEST_P(Screens, CampaignAsDrawn) {
     steady(0.5);
     onScreen("sweep");
     ASSERT_TRUE(tapButton(sweep->startButton()));
-    ASSERT_TRUE(stepUntil([&] { return !sweep->results().empty() && !netDispatcher.isReplyAwaited(); }));
+    // Three seconds of countdown drawn frame by frame, then the server's answer.
+    ASSERT_TRUE(stepUntil([&] { return !sweep->results().empty() && !netDispatcher.isReplyAwaited(); }, 90));
     steady(1.5);   // the list scrolls to the result
     onScreen("sweep-result");
     ASSERT_TRUE(tapButton(sweep->startButton()));   // stop
