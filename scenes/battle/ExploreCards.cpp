@@ -17,7 +17,7 @@ using namespace engine;
 using namespace explore;
 
 namespace {
-constexpr int kStarLineText = 6214, kOpensAtText = 6208;
+constexpr int kStarLineText = 6214, kOpensAtText = 6208, kNoLimitText = 18034, kNoPetText = 6200;
 // Dims the card: the texts and the picture under it still read, as a locked card does.
 constexpr uint8_t kLockShade = 127;
 constexpr int kSelectedZ = 10, kBorderZ = 4, kBadgeZ = 3, kSelectionZ = 10, kLockZ = 5;
@@ -238,7 +238,7 @@ void ExploreLayer::toAddExtraStrFun(Node* frame) {
     if (Node* old = frame->getChildByTag(kChallengeLineTag)) old->removeFromParentAndCleanup(true);
     const int limit = userLocalData.GetChapterMaxChallengeTime(fightChapter_);
     const std::string text = limit == kNoLimit
-                                 ? dataDispatcher.GetStringData(18034)
+                                 ? dataDispatcher.GetStringData(kNoLimitText)
                                  : FormatText("%d/%d", userLocalData.GetChapterChallengeTime(fightChapter_), limit);
     Label* line = label(text, 26);
     line->setPosition(kCardFrame.width / 2, challengeLineY_);
@@ -255,7 +255,7 @@ StretchButton* ExploreLayer::difficultyButton(int chapterId) const {
 void ExploreLayer::LevelBtnChooseCallBack(StretchButton* button, int chapterId) {
     if (!userLocalData.hasSeatPet()) {
         const Size f = frame_->getContentSize();
-        ShowWarning(frame_, dataDispatcher.GetStringData(6200), 100, kit::kFont1, 40, Vec2(f.width / 2, f.height / 2),
+        ShowWarning(frame_, dataDispatcher.GetStringData(kNoPetText), 100, kit::kFont1, 40, Vec2(f.width / 2, f.height / 2),
                     Color3B(255, 255, 255), Vec2(0.5f, 0.5f));
         return;
     }

@@ -46,7 +46,7 @@ constexpr float kTopBarY = kFrameHeight - 45;
 constexpr float kBottomPanelY = 22;
 constexpr int kGuideFullCover = 1250501;
 constexpr int kGuideFullCoverAuto = 125050051;
-constexpr int kLockedGroupText = 706, kNoPetText = 6200, kLevelText = 6209;
+constexpr int kLockedGroupText = 706, kLevelText = 6209;
 constexpr int kNoChallengesText = 18045, kNoResetsText = 18049, kResetQuestionText = 18051;
 
 // On the panel's frame (a function of its width, which follows the window's).

@@ -81,8 +81,7 @@ TEST_F(CampaignPanel, ShowsTheChosenChaptersDropsRecordsAndChallenges) {
     EXPECT_EQ(labelText(panel->recordLine(1)), "Clover");
     EXPECT_EQ(labelText(panel->recordLine(2)), "");
     EXPECT_EQ(labelText(panel->caption()), dataDispatcher.GetChapterData(101)->Caption);
-    // The drop icons are those of the fight chapter.
-    const tagChapterData* row = dataDispatcher.GetChapterData(151);
+    // Four drop icons, with or without an item each.
     ASSERT_NE(panel->dropPanel()->getChildByTag(0), nullptr);
     ASSERT_NE(panel->dropPanel()->getChildByTag(3), nullptr);
     // The star counter of the big chapter and the vitality counter.
@@ -102,7 +101,6 @@ TEST_F(CampaignPanel, ShowsTheChosenChaptersDropsRecordsAndChallenges) {
     ASSERT_NE(cell, nullptr);
     engine::Node* line = engine::test::findByTagPath(cell, {ExploreLayer::kCardFrameTag, ExploreLayer::kChallengeLineTag});
     EXPECT_EQ(labelText(line), FormatText("0/%d", userLocalData.GetChapterMaxChallengeTime(101)));
-    (void)row;
 
     // Without a limit: text 18034 in place of the count.
     limit(101, ExploreLayer::kNoLimit);
