@@ -279,7 +279,7 @@ TEST_P(Screens, HubAsDrawn) {
 // The campaign from the hub: the chapter map, a stage panel, the star exchange, a sweep and a
 // fight through the transition scene, each screen and window shot and checked.
 TEST_P(Screens, CampaignAsDrawn) {
-    startServers("default.json");
+    startServers("default.json", 900);
     LoginScene* title = toTitle();
     ASSERT_NE(title, nullptr);
     ASSERT_TRUE(chooseServer(title));
