@@ -329,7 +329,9 @@ TEST_P(Screens, CampaignAsDrawn) {
     steady(0.5);
     onScreen("sweep");
     ASSERT_TRUE(tapButton(sweep->startButton()));
-    // Three seconds of countdown drawn frame by frame, then the server's answer.
+    // Three seconds of countdown in quarter-second frames (a frame of the offscreen drawing is
+    // slow on a loaded machine), then the server's answer.
+    for (int i = 0; i < 12 && sweep->results().empty(); ++i) harness_->stepFrame(0.25);
     ASSERT_TRUE(stepUntil([&] { return !sweep->results().empty() && !netDispatcher.isReplyAwaited(); }, 90));
     steady(1.5);   // the list scrolls to the result
     onScreen("sweep-result");
