@@ -112,9 +112,15 @@ void ExploreLayer::fillCard(TableViewCell* cell, unsigned idx) {
     name->setPosition(banner->getContentSize().width / 2, banner->getContentSize().height / 2);
     banner->addChild(name);
 
+    // The group's stars, "x%d" beside a star, as the vitality cost below it.
     const int groupStars = userLocalData.GetUserStarCount(row->BigMapID, row->ChapterGroup);
+    Sprite* star = kit::picture(res::ui2_general_GIconStar3_png);
+    star->setScale(0.6f);
+    star->setPosition(kCardFrame.width / 2 - 40, 100);
+    frame->addChild(star, 1);
     Label* stars = label(FormatText(dataDispatcher.GetStringData(kStarLineText).c_str(), groupStars), 26);
-    stars->setPosition(kCardFrame.width / 2, 100);
+    stars->setAnchorPoint(Vec2(0, 0.5f));
+    stars->setPosition(kCardFrame.width / 2 - 15, 100);
     frame->addChild(stars, 1);
 
     if (row->ChapterClass == 1 || row->ChapterClass == 2) {
