@@ -147,8 +147,8 @@ bool busy(Scene* scene) {
 
 std::unique_ptr<engine::test::ScriptedPlayer> makePlayer(const std::string& shotDir) {
     engine::test::ScriptedPlayer::Options o;
-    // The tour goes as far as the battle that a stage's fight opens.
-    o.goal = "WarScene";
+    // The tour ends back on the chapter map, after the battle that a stage's fight opens.
+    o.goal = "LevelScene";
     o.shotDir = shotDir;
     o.windowOf = windowOnShow;
     o.busy = busy;

@@ -1,7 +1,7 @@
 // The scripted player's campaign, after its tour of the hub: out of town to the chapter map, the
 // first big chapter's stage panel, a star reward taken, a cleared stage swept four times, and a
-// fight that goes through the transition scene into the battle. A new player has no star and no
-// cleared stage yet; those steps are passed by.
+// fight that goes through the transition scene into the battle; back on the map, the stage panel
+// closed. A new player has no star and no cleared stage yet; those steps are passed by.
 #include <algorithm>
 #include <vector>
 
@@ -120,6 +120,8 @@ constexpr Step kSteps[] = {
     {"LevelScene", "Sweep", "start sweeping", startSweeping},
     {"LevelScene", "Sweep", "close the sweep once it is done", closeSweep},
     {"LevelScene", "ExploreLayer", "fight the stage", panelButton<ExploreLayer::kFight>},
+    // Back from the battle the map shows the stage panel again (the fight above comes first).
+    {"LevelScene", "ExploreLayer", "close the stage panel after the battle", panelButton<ExploreLayer::kClose>},
 };
 
 }  // namespace
