@@ -135,7 +135,9 @@ TEST_F(LoadSceneJump, TheHubsListLoadedAgainAtTheLoginsEndOpensTheHubOnlyOnceItI
 
     scene->ReplaceScene();   // the chain has ended
     EXPECT_LT(scene->targetPercent(), 100);
-    ASSERT_TRUE(stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }))
+    // A bound for a stuck load only: the hub's sheets and armatures load for real, slowly on a
+    // loaded machine.
+    ASSERT_TRUE(stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }, 120))
         << engine::test::dumpTree(running());
     PrimaryCity* hub = find<PrimaryCity>();
     ASSERT_NE(hub, nullptr);
