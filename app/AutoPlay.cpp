@@ -117,6 +117,7 @@ std::vector<PlayerStep> steps() {
     // The panel's own windows come first: its close is among the hub's steps.
     for (PlayerStep& s : playerInfoSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : hubSteps()) out.push_back(std::move(s));
+    for (PlayerStep& s : campaignSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : battleSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : bagSteps("PrimaryCity")) out.push_back(std::move(s));
     for (PlayerStep& s : economySteps()) out.push_back(std::move(s));
@@ -153,7 +154,8 @@ bool busy(Scene* scene) {
 
 std::unique_ptr<engine::test::ScriptedPlayer> makePlayer(const std::string& shotDir) {
     engine::test::ScriptedPlayer::Options o;
-    o.goal = "PrimaryCity";
+    // The tour ends back on the chapter map, after the battle that a stage's fight opens.
+    o.goal = "LevelScene";
     o.shotDir = shotDir;
     o.windowOf = windowOnShow;
     o.busy = busy;

@@ -1,6 +1,6 @@
 #pragma once
-// The game's scripted player: the steps a player takes on each screen, from the title to the
-// hub, for a returning player and for a new one. Each screen built later adds its steps here,
+// The game's scripted player: the steps a player takes on each screen, from the title through
+// the hub and the chapter map to a stage's battle, for a returning player and for a new one. Each screen built later adds its steps here,
 // so the run grows into a tour of the whole game.
 #include <memory>
 #include <string>
@@ -14,6 +14,9 @@ namespace autoplay {
 std::vector<engine::test::PlayerStep> steps();
 // The tour of the town hub (app/AutoPlayHub.cpp), part of steps().
 std::vector<engine::test::PlayerStep> hubSteps();
+// The campaign after it (app/AutoPlayCampaign.cpp): the chapter map, a star reward, a sweep and
+// a fight, part of steps().
+std::vector<engine::test::PlayerStep> campaignSteps();
 // In a campaign battle and its result (app/AutoPlayBattle.cpp), part of steps().
 std::vector<engine::test::PlayerStep> battleSteps();
 // The player-info panel's windows, opened from the hub (app/AutoPlayPlayerInfo.cpp), part of steps().
@@ -38,7 +41,8 @@ bool busy(engine::Scene* scene);
 // A screen whose intro waits for an animation is up once the intro is over.
 bool ready(engine::Scene* scene, engine::Node* window);
 
-// A player with the game's steps and windows that tours the hub and ends there.
+// A player with the game's steps and windows that tours the hub, then the campaign, and ends at
+// the battle of a stage.
 std::unique_ptr<engine::test::ScriptedPlayer> makePlayer(const std::string& shotDir);
 
 }  // namespace autoplay

@@ -2,6 +2,8 @@
 #include "data/SceneResourceLists.h"
 
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "data/DataDispatcher.h"
 #include "data/UserLocalData.h"
@@ -25,6 +27,26 @@ std::string regionFrameList(const std::string& name) {
 }
 std::string regionDescription(const std::string& name) {
     return GlobalEntity::MergePath("ui2/explore/", (name + ".ExportJson").c_str());
+}
+
+void addChapterBattle(int chapterId, LoadList& list) {
+    std::vector<int> seats = userLocalData.GetSeatPet();
+    std::vector<std::string> bones;
+    std::map<std::string, std::string> effects;
+    if (chapterId != 0) {
+        const std::vector<int> monsters = userLocalData.GetChapterMonster(chapterId);
+        bones = userLocalData.GetMonsterAnimtion(monsters);
+        const std::vector<std::string> pets = userLocalData.GetPetAnimtion(seats);
+        bones.insert(bones.end(), pets.begin(), pets.end());
+        userLocalData.GetPetEffect(effects, seats, false);
+        userLocalData.GetPetEffect(effects, monsters, true);
+    } else {
+        for (int id : kGuideBattlePets) seats.push_back(id);
+        bones = userLocalData.GetPetAnimtion(seats);
+        userLocalData.GetPetEffect(effects, seats, false);
+    }
+    userLocalData.addPetEffect(effects, list);
+    userLocalData.addPetBone(bones, list);
 }
 
 }  // namespace sceneres

@@ -2,7 +2,7 @@
 # Installs what is needed, then builds and runs every test twice: a normal
 # build and one under AddressSanitizer and UndefinedBehaviorSanitizer; the
 # socket tests run a third time under ThreadSanitizer. After the normal build's
-# tests the scripted player plays a returning and a new player to the hub.
+# tests the scripted player plays a returning and a new player through the hub to a stage's battle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${SKIP_INSTALL:-0}" != "1" ]; then bash scripts/install-deps.sh; fi
@@ -26,7 +26,7 @@ echo "== normal build"
 run_build build/ci-normal "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # The play command with the scripted player, against the local servers on free ports; both runs
-# at once, each from a fresh writable folder, each ending at the hub.
+# at once, each from a fresh writable folder, each ending at the battle of a stage.
 echo "== scripted player: returning and new player"
 play_run() {   # name, play options...
   local name=$1; shift

@@ -70,7 +70,7 @@ void goArena(bool dailyTab) {
         return;
     }
     if (dailyTab)
-        toast(dataDispatcher.GetStringData(kArenaTextId) + dataDispatcher.GetStringData(kArenaLevelTextId));
+        toast(dataDispatcher.GetStringData(kArenaTextId) + FormatText(dataDispatcher.GetStringData(kArenaLevelTextId), kArenaLevel));
     else
         toast(FormatText(dataDispatcher.GetStringData(kClosedTextId), kArenaLevel));
 }

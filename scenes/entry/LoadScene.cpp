@@ -502,25 +502,8 @@ void LoadScene::LoadWarRes(int chapterId) {
     userLocalData.dropResult = tagDropResult();
     TextureManager2* loader = TextureManager2::SharedTextureManager();
     loader->removeUiByKey(loader->getFromScene());
-    std::vector<int> seats = userLocalData.GetSeatPet();
-    std::vector<std::string> bones;
-    std::map<std::string, std::string> effects;
-    if (chapterId != 0) {
-        const std::vector<int> monsters = userLocalData.GetChapterMonster(chapterId);
-        bones = userLocalData.GetMonsterAnimtion(monsters);
-        const std::vector<std::string> pets = userLocalData.GetPetAnimtion(seats);
-        bones.insert(bones.end(), pets.begin(), pets.end());
-        userLocalData.GetPetEffect(effects, seats, false);
-        userLocalData.GetPetEffect(effects, monsters, true);
-    } else {
-        // The guide's scripted battle also shows these pets.
-        for (int id : {2, 3, 7, 38, 219}) seats.push_back(id);
-        bones = userLocalData.GetPetAnimtion(seats);
-        userLocalData.GetPetEffect(effects, seats, false);
-    }
     LoadList list;
-    userLocalData.addPetEffect(effects, list);
-    userLocalData.addPetBone(bones, list);
+    sceneres::addChapterBattle(chapterId, list);
     loader->addLoadList(sceneres::kWarSceneKey, sceneres::kWarSceneKey, list);
     // An empty list reports nothing; the bar must not wait for it.
     if (list.getCount() == 0) target_ = progressBase_ + progressSpan_;

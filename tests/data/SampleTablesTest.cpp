@@ -46,7 +46,9 @@ TEST_F(SampleTables, EveryTableHasRows) {
     EXPECT_FALSE(dd.englishStringTable.empty());
     EXPECT_FALSE(dd.itemTable.empty());
     EXPECT_FALSE(dd.levelExperienceTable.empty());
-    EXPECT_EQ(dd.bigChapterTable.size(), 3u);
+    // The chapter map has a place for each of ten big chapters, ids 1..10.
+    ASSERT_EQ(dd.bigChapterTable.size(), 10u);
+    for (int id = 1; id <= 10; ++id) EXPECT_EQ(dd.bigChapterTable.count(id), 1u) << id;
     EXPECT_FALSE(dd.chapterTable.empty());
     EXPECT_FALSE(dd.moodTable.empty());
     EXPECT_FALSE(dd.fuseGoldTable.empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -173,3 +174,44 @@ TEST_F(SceneLists, ChapterMapListReleasesTheSceneLeftAndFindsEveryFile) {
 }
 
 }  // namespace
+
+TEST_F(SceneLists, ACampaignBattleListsItsMonstersAndSeatPetsTheGuideBattleItsOwnPets) {
+    model(3, "pet02");
+    skill(13, "guide13", "", "", "");
+    pet(dataDispatcher.petTable, 219, 3, {13, 0, 0, 0});   // one of the guide battle's pets
+    tagChapterData chapter;
+    chapter.ID = 101;
+    chapter.SeatFrist = 501;
+    dataDispatcher.chapterTable[101] = chapter;
+    tagUserPet mine;
+    mine.id = 77;
+    mine.petId = 3;
+    userLocalData.vUserPet.push_back(mine);
+    userLocalData.warSeat.seat[2] = 77;
+    struct Case {
+        int chapter;
+        std::vector<std::string> armatures;
+        std::vector<std::string> effects;
+    };
+    const Case cases[] = {
+        {101, {"pet01", "qingyechong"}, {"hit5", "release5", "under5"}},
+        {0, {"qingyechong", "pet02"}, {"guide13", "hit5", "release5", "under5"}},   // no monsters
+        {999, {"qingyechong"}, {"hit5", "release5", "under5"}},                    // an unknown chapter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        LoadList list;
+        sceneres::addChapterBattle(c.chapter, list);
+        std::vector<std::string> armatures, effects;
+        for (const auto& [key, entry] : list.getBoneMap()) armatures.push_back(entry.file);
+        for (const auto& [key, entry] : list.getFrameMap()) effects.push_back(entry.file);
+        std::vector<std::string> wantArmatures, wantEffects;
+        for (const auto& a : c.armatures) wantArmatures.push_back(sceneres::petPicture(a));
+        for (const auto& e : c.effects) wantEffects.push_back(sceneres::effectPicture(e));
+        std::sort(armatures.begin(), armatures.end());
+        std::sort(wantArmatures.begin(), wantArmatures.end());
+        EXPECT_EQ(armatures, wantArmatures);
+        EXPECT_EQ(effects, wantEffects);
+    }
+    dataDispatcher.chapterTable.erase(101);
+}

@@ -26,7 +26,10 @@ TEST_F(BattleAutoPlay, TriesSkipDoublesReplaysAndGoesBackToTheChapterMap) {
     o.stuckSeconds = 60;
     std::vector<std::string> said;
     o.log = [&said](const std::string& line) { said.push_back(line); };
-    engine::test::ScriptedPlayer player(o, autoplay::battleSteps());
+    // Back on the map the stage panel is open; the campaign's last step closes it.
+    std::vector<engine::test::PlayerStep> steps = autoplay::battleSteps();
+    steps.push_back(autoplay::campaignSteps().back());
+    engine::test::ScriptedPlayer player(o, steps);
 
     int results = 0;
     bool resultWasOpen = false;
@@ -50,7 +53,8 @@ TEST_F(BattleAutoPlay, TriesSkipDoublesReplaysAndGoesBackToTheChapterMap) {
     ASSERT_TRUE(player.finished()) << log << engine::test::dumpTree(running());
     EXPECT_EQ(player.exitCode(), 0) << player.outcome() << "\n" << log;
     EXPECT_EQ(player.stepsTaken(), (std::vector<std::string>{"try to skip to the result", "double the battle's speed",
-                                                            "replay the battle", "go back to the chapter map"}))
+                                                            "replay the battle", "go back to the chapter map",
+                                                            "close the stage panel after the battle"}))
         << log;
     // The default player is below the skip's VIP level: the skip says so and the fight goes
     // on, at the double speed the next tap chose, to its result; the replay plays to its own.

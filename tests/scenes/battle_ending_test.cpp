@@ -61,9 +61,13 @@ TEST_F(BattleEnding, ABattleWithoutItsRecordsGoesBackToTheMap) {
         ASSERT_TRUE(engine::test::tap(failureBox()->getOkButton()));
         ASSERT_TRUE(play([&] { return showing<LevelScene>() && !showing<WarScene>(); }, 5));
         LevelScene* map = find<LevelScene>();
-        EXPECT_EQ(map->bigMapId(), stage->BigMapID);
-        EXPECT_EQ(map->group(), stage->ChapterGroup - 1);
-        EXPECT_EQ(map->difficulty(), stage->DifficultyType);
+        // The map opens with the stage panel of that stage's group and difficulty.
+        ExploreLayer* panel = engine::test::findByType<ExploreLayer>(map);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(map->currentBigChapter(), stage->BigMapID);
+        EXPECT_EQ(panel->bigMapId(), stage->BigMapID);
+        EXPECT_EQ(panel->groupIndex(), stage->ChapterGroup - 1);
+        EXPECT_EQ(panel->difficulty(), stage->DifficultyType);
         EXPECT_TRUE(TextureManager2::SharedTextureManager()->hasLoadKey(sceneres::kLevelSceneKey));
         endSession(server_);
     }

@@ -189,9 +189,13 @@ TEST_F(BattleResult, OkAfterAWinOpensTheMapAtTheNextStage) {
     ASSERT_TRUE(engine::test::tap(r->okButton()));
     ASSERT_TRUE(play([&] { return showing<LevelScene>() && !showing<WarScene>(); }, 5));
     LevelScene* map = find<LevelScene>();
-    EXPECT_EQ(map->bigMapId(), n->BigMapID);
-    EXPECT_EQ(map->group(), n->ChapterGroup - 1);
-    EXPECT_EQ(map->difficulty(), n->DifficultyType);
+    // The map opens with the stage panel of that stage's group and difficulty.
+    ExploreLayer* panel = engine::test::findByType<ExploreLayer>(map);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(map->currentBigChapter(), n->BigMapID);
+    EXPECT_EQ(panel->bigMapId(), n->BigMapID);
+    EXPECT_EQ(panel->groupIndex(), n->ChapterGroup - 1);
+    EXPECT_EQ(panel->difficulty(), n->DifficultyType);
     EXPECT_TRUE(TextureManager2::SharedTextureManager()->hasLoadKey(sceneres::kLevelSceneKey));
 }
 
@@ -204,9 +208,13 @@ TEST_F(BattleResult, OkAfterALossLoadsTheMapAndOpensItAtTheStageFought) {
     ASSERT_TRUE(engine::test::tap(r->okButton()));
     ASSERT_TRUE(play([&] { return showing<LevelScene>() && !showing<WarScene>(); }, 5));
     LevelScene* map = find<LevelScene>();
-    EXPECT_EQ(map->bigMapId(), stage->BigMapID);
-    EXPECT_EQ(map->group(), stage->ChapterGroup - 1);
-    EXPECT_EQ(map->difficulty(), stage->DifficultyType);
+    // The map opens with the stage panel of that stage's group and difficulty.
+    ExploreLayer* panel = engine::test::findByType<ExploreLayer>(map);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(map->currentBigChapter(), stage->BigMapID);
+    EXPECT_EQ(panel->bigMapId(), stage->BigMapID);
+    EXPECT_EQ(panel->groupIndex(), stage->ChapterGroup - 1);
+    EXPECT_EQ(panel->difficulty(), stage->DifficultyType);
     // The map's pictures were loaded before it opened.
     EXPECT_TRUE(TextureManager2::SharedTextureManager()->hasLoadKey(sceneres::kLevelSceneKey));
     EXPECT_GT(TextureManager2::SharedTextureManager()->imageRefs(res::ui2_explore_guankaL_png.str()), 0);

@@ -17,6 +17,7 @@
 #include "engine/CharMapLabel.h"
 #include "engine/Menu.h"
 #include "engine/TextureCache.h"
+#include "scenes/battle/ExploreLayer.h"
 #include "scenes/battle/LevelScene.h"
 #include "scenes/battle/PetSprite.h"
 #include "scenes/battle/WarResult.h"

@@ -13,6 +13,13 @@
 #include "engine/Sprite.h"
 #include "engine/testing/Legibility.h"
 #include "scenes/economy/TaskLayer.h"
+#include "scenes/battle/Exchange.h"
+#include "scenes/battle/ExploreLayer.h"
+#include "scenes/battle/LevelScene.h"
+#include "scenes/battle/Sweep.h"
+#include "scenes/battle/WarScene.h"
+#include "scenes/entry/BlackScreenScene.h"
+#include "ui/ExtSprite.h"
 #include "ui/SpriteButton.h"
 
 using namespace e2e;
@@ -286,6 +293,81 @@ TEST_P(Screens, HubAsDrawn) {
     steady(0.5);
     capture("hub-recharge");
     EXPECT_NE(engine::test::findByTypeName(hub, "RechargeLayer"), nullptr);
+}
+
+// The campaign from the hub: the chapter map, a stage panel, the star exchange, a sweep and a
+// fight through the transition scene, each screen and window shot and checked.
+TEST_P(Screens, CampaignAsDrawn) {
+    startServers("default.json", 900);
+    LoginScene* title = toTitle();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(chooseServer(title));
+    ASSERT_TRUE(hubReached()) << engine::test::dumpTree(running());
+    steady(1.0);
+    PrimaryCity* hub = find<PrimaryCity>();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->building(PrimaryCity::kWay), nullptr);
+    ASSERT_TRUE(tapButton(hub->building(PrimaryCity::kWay)->getArmature()));
+
+    LevelScene* map = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (map = find<LevelScene>()) != nullptr; })) << engine::test::dumpTree(running());
+    steady(1.0);
+    onScreen("map");
+    ASSERT_NE(map->place(1), nullptr);
+    ASSERT_TRUE(tapButton(map->place(1)->getArmature()));
+    ExploreLayer* panel = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (panel = find<ExploreLayer>()) != nullptr; }));
+    steady(1.0);
+    onScreen("stage-panel");
+
+    ASSERT_TRUE(tapButton(panel->button(ExploreLayer::kExchange)));
+    steady(0.5);
+    onScreen("star-exchange");
+    Exchange* exchange = engine::test::findByType<Exchange>(panel);
+    ASSERT_NE(exchange, nullptr);
+    ASSERT_TRUE(tapButton(exchange->takeButton(0)));
+    ASSERT_TRUE(stepUntil([&] { return exchange->isTaken(0) && !netDispatcher.isReplyAwaited(); }));
+    steady(0.5);
+    onScreen("star-exchange-taken");
+    std::vector<StretchButton*> buttons;
+    engine::test::findAllByType(exchange, buttons);
+    for (StretchButton* b : buttons)
+        if (b->getButtonTag() == Exchange::kCloseTag) { ASSERT_TRUE(tapButton(b)); }
+    steady(0.3);
+
+    // The first stage, cleared: its easy difficulty, then its sweep.
+    engine::Node* firstCard = panel->table()->cellAtIndex(0);
+    ASSERT_NE(firstCard, nullptr);
+    ASSERT_TRUE(tapButton(firstCard->getChildByTag(ExploreLayer::kCardFrameTag)));
+    ASSERT_TRUE(tapButton(panel->difficultyButton(101)));
+    steady(0.5);
+    onScreen("stage-panel-first");
+    ASSERT_TRUE(tapButton(panel->button(ExploreLayer::kSweep)));
+    Sweep* sweep = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return (sweep = find<Sweep>()) != nullptr; }));
+    steady(0.5);
+    onScreen("sweep");
+    ASSERT_TRUE(tapButton(sweep->startButton()));
+    // Three seconds of countdown in quarter-second frames (a frame of the offscreen drawing is
+    // slow on a loaded machine), then the server's answer.
+    for (int i = 0; i < 12 && sweep->results().empty(); ++i) harness_->stepFrame(0.25);
+    ASSERT_TRUE(stepUntil([&] { return !sweep->results().empty() && !netDispatcher.isReplyAwaited(); }, 90));
+    steady(1.5);   // the list scrolls to the result
+    onScreen("sweep-result");
+    ASSERT_TRUE(tapButton(sweep->startButton()));   // stop
+    buttons.clear();
+    engine::test::findAllByType(sweep, buttons);
+    for (StretchButton* b : buttons)
+        if (b->getButtonTag() == Sweep::kClose) { ASSERT_TRUE(tapButton(b)); }
+    ASSERT_TRUE(stepUntil([&] { return find<Sweep>() == nullptr && find<ExploreLayer>() != nullptr; }));
+    panel = find<ExploreLayer>();
+    steady(0.5);
+
+    // The fight: the transition scene shows its background on its first frame, then the battle.
+    ASSERT_TRUE(tapButton(panel->button(ExploreLayer::kFight)));
+    ASSERT_TRUE(stepUntil([&] { return find<BlackScreenScene>() != nullptr || find<WarScene>() != nullptr; }));
+    if (find<BlackScreenScene>()) legible("transition");
+    ASSERT_TRUE(stepUntil([&] { return find<WarScene>() != nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screens, ::testing::Values(Shape{1706, 960}, Shape{1280, 960}),

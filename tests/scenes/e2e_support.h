@@ -145,9 +145,11 @@ protected:
 
     // Both servers; the account server lists the game server, and the account file of an
     // earlier session names it (the title scene connects there before any choice).
-    void startServers(const char* scenario) {
+    // lifetime: seconds the game server lives (a long tour on a loaded machine needs more).
+    void startServers(const char* scenario, double lifetime = 120) {
         GameServerProcess::Options o;
         o.scenarioPath = scenarioPath(scenario);
+        o.lifetime = lifetime;
         game_ = std::make_unique<GameServerProcess>(o);
         ASSERT_TRUE(game_->started());
         http_ = std::make_unique<HttpServerProcess>(std::vector<std::string>{"--game-port", game_->portText()});

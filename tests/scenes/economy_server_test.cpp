@@ -1,6 +1,7 @@
 // Each request the task window, the achievements and the shop send, against the local game
 // server's default scenario, and what its answer does to the screen.
 #include "economy_support.h"
+#include "scenes/battle/ExploreLayer.h"
 #include "scenes/economy/AchievementTask.h"
 #include "scenes/economy/PlotTask.h"
 #include "scenes/economy/TMallLayer.h"
@@ -88,8 +89,9 @@ TEST_F(EconomyServer, AChapterTaskAsksForItsBigChapterAndGoesOnWithTheAnswer) {
     // chapter map at the chapter.
     ASSERT_TRUE(stepUntil([&] { return engine::test::findByType<LevelScene>(running()) != nullptr; }));
     LevelScene* map = engine::test::findByType<LevelScene>(running());
-    EXPECT_EQ(map->bigMapId(), 1);
-    EXPECT_EQ(map->group(), 1);
+    EXPECT_EQ(map->currentBigChapter(), 1);
+    ASSERT_TRUE(stepUntil([&] { return engine::test::findByType<ExploreLayer>(running()) != nullptr; }));
+    EXPECT_EQ(engine::test::findByType<ExploreLayer>(running())->groupIndex(), 1);
     EXPECT_EQ(userLocalData.vBigChapterFetched[0], 1);
 }
 

@@ -3,6 +3,7 @@
 #include "loadscene_support.h"
 
 #include "data/SceneResourceLists.h"
+#include "scenes/battle/ExploreLayer.h"
 #include "scenes/battle/LevelScene.h"
 #include "scenes/battle/WarScene.h"
 #include "scenes/town/PrimaryCity.h"
@@ -45,10 +46,17 @@ TEST_F(LoadSceneJump, ChapterMapPreloadsItsListAndOpensAtTheJumpChapter) {
         loader()->SetScene(JUMPSCENE_LEVELSCENE);
         EXPECT_EQ(runUntilOpened(c.jumpChapter), std::vector<std::string>{"LevelScene"});
         ASSERT_TRUE(stepUntil([&] { return showing<LevelScene>() && !showing<LoadScene>(); }));
-        LevelScene* map = find<LevelScene>();
-        EXPECT_EQ(map->bigMapId(), c.bigMap);
-        EXPECT_EQ(map->group(), c.group);
-        EXPECT_EQ(map->difficulty(), c.difficulty);
+        // A jump to a chapter opens the map with that chapter's stage panel; a bare jump, none.
+        ExploreLayer* panel = find<ExploreLayer>();
+        if (c.bigMap < 0) {
+            EXPECT_EQ(panel, nullptr);
+        } else {
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(find<LevelScene>()->currentBigChapter(), c.bigMap);
+            EXPECT_EQ(panel->bigMapId(), c.bigMap);
+            EXPECT_EQ(panel->groupIndex(), c.group);
+            EXPECT_EQ(panel->difficulty(), c.difficulty);
+        }
         engine::Director::instance().reset();
         loader()->resetForTest();
     }
@@ -127,7 +135,9 @@ TEST_F(LoadSceneJump, TheHubsListLoadedAgainAtTheLoginsEndOpensTheHubOnlyOnceItI
 
     scene->ReplaceScene();   // the chain has ended
     EXPECT_LT(scene->targetPercent(), 100);
-    ASSERT_TRUE(stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }))
+    // A bound for a stuck load only: the hub's sheets and armatures load for real, slowly on a
+    // loaded machine.
+    ASSERT_TRUE(stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }, 120))
         << engine::test::dumpTree(running());
     PrimaryCity* hub = find<PrimaryCity>();
     ASSERT_NE(hub, nullptr);

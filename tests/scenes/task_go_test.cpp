@@ -177,9 +177,11 @@ TEST_F(TaskGo, CampaignTasksReachTheirChapter) {
             continue;
         }
         ASSERT_NE(map, nullptr) << c.why;
-        EXPECT_EQ(map->bigMapId(), c.bigMap) << c.why;
-        EXPECT_EQ(map->group(), c.group) << c.why;
-        EXPECT_EQ(map->difficulty(), 0) << c.why;
+        EXPECT_EQ(map->currentBigChapter(), c.bigMap) << c.why;
+        ASSERT_TRUE(stepUntil([&] { return engine::test::findByType<ExploreLayer>(running()) != nullptr; })) << c.why;
+        ExploreLayer* panel = engine::test::findByType<ExploreLayer>(running());
+        EXPECT_EQ(panel->groupIndex(), c.group) << c.why;
+        EXPECT_EQ(panel->difficulty(), 0) << c.why;
         EXPECT_TRUE(TaskLayer::hasOpenedChapterMap());
         // Back to a hub for the next case.
         harness_->run(HostLayer::scene(&host_));
@@ -198,7 +200,7 @@ TEST_F(TaskGo, OnTheChapterMapTheStagePanelOpensInstead) {
     ASSERT_NE(stages, nullptr);
     EXPECT_EQ(stages->getZOrder(), 2);
     EXPECT_EQ(stages->bigMapId(), 1);
-    EXPECT_EQ(stages->group(), 1);
+    EXPECT_EQ(stages->groupIndex(), 1);
     EXPECT_EQ(stages->difficulty(), 0);
     EXPECT_EQ(engine::test::findByType<LevelScene>(running()), nullptr);
 }

@@ -116,6 +116,11 @@ Drawing byName(const std::string& path) {
     // The battle's close-up of a pet (a band 394 high) and its buff icons (a row 46 apart).
     if (has(n, "_closeup")) return set(Look::Creature, 420, 380);
     if (startsWith(n, "buff") && n.size() > 8 && std::isdigit(static_cast<unsigned char>(n[4]))) return set(Look::Icon, 40, 40);
+    // The campaign's tables name a big chapter's battle backgrounds and each stage's picture.
+    if (startsWith(n, "map") && n.size() > 3 && std::isdigit(static_cast<unsigned char>(n[3])))
+        return set(Look::Scenery, 1706, 960);
+    if (startsWith(n, "chapter") && n.size() > 7 && std::isdigit(static_cast<unsigned char>(n[7])))
+        return set(Look::Scenery, 184, 180);
     if (startsWith(path, "pet/")) return set(Look::Creature, 200, 200);
     if (startsWith(path, "icon/")) return set(Look::Item, 100, 100);
     if (startsWith(n, "chr") || startsWith(path, "ui2/character/") || startsWith(n, "lbl") || has(n, "Title") ||

@@ -643,10 +643,13 @@ void draw(Canvas& c, const Drawing& s) {
         break;
     }
     case Look::Letter: letter(c, s.caption.empty() ? caption.substr(0, 1) : s.caption, s.variant); break;
-    case Look::Star:
+    case Look::Star: {   // variant 1: a star not yet won, in grey
+        const Pair fill = s.variant == 1 ? Pair{Colour::rgb(176, 176, 184), Colour::rgb(104, 104, 116)}
+                                         : Pair{Colour::rgb(255, 236, 120), kGoldDeep};
         c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.48f, minSide(c) * 0.2f, 5, 0, solid(kInk));
-        c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.42f, minSide(c) * 0.17f, 5, 0, vertical(Colour::rgb(255, 236, 120), kGoldDeep, 0, H));
+        c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.42f, minSide(c) * 0.17f, 5, 0, vertical(fill.top, fill.bottom, 0, H));
         break;
+    }
     case Look::StarOutline:
         c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.48f, minSide(c) * 0.2f, 5, 0, solid(kInk));
         c.star(W / 2, H / 2 + H * 0.04f, minSide(c) * 0.42f, minSide(c) * 0.17f, 5, 0, solid(kIndigoDeep.lighter(0.25f)));

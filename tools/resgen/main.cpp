@@ -2,8 +2,8 @@
 // size the screens draw them (Art.inc and the rules of ArtTable.cpp), frame lists with their
 // sheets, armature descriptions, ".pvr.ccz" pictures and short sounds.
 //   resgen <output dir> <table dir>...
-// Table dirs are searched (recursively) for loadlist.csv, model.csv, skill.csv, item.csv
-// and playerhead.csv, whose file and frame names join the list.
+// Table dirs are searched (recursively) for loadlist.csv, model.csv, skill.csv, item.csv,
+// playerhead.csv, chapter.csv and big_chapter.csv, whose file and frame names join the list.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -400,6 +400,9 @@ void planTables(Plan& plan, const std::vector<fs::path>& tableDirs) {
             if (isPictureName(cell(row, col))) plan.pictures.insert(cell(row, col));
     for (const auto& row : readTable(tableDirs, "skill.csv"))
         if (isPictureName(cell(row, "SkillName"))) plan.pictures.insert("effect/skillname/" + cell(row, "SkillName"));
+    // The campaign's stage pictures: each stage's card picture.
+    for (const auto& row : readTable(tableDirs, "chapter.csv"))
+        if (!cell(row, "ChapterPicture").empty()) plan.pictures.insert(cell(row, "ChapterPicture"));
     // A catalogue armature's description may also be loaded with a ".pvr.ccz" sheet.
     for (const auto& [json, a] : plan.armatures)
         if (startsWith(json, "pet/") && !plan.sheets.count("pet/" + a.name + ".plist")) {
@@ -649,6 +652,7 @@ struct ArmatureEvent {
 };
 constexpr ArmatureEvent kArmatureEvents[] = {
     {"loginAnimation", "loginover"},   // the title scene reveals its enter button on it
+    {"lock2", "unlockFinish"},         // the stage panel fades a newly opened group's lock on it
 };
 
 std::string num(float v) {
