@@ -13,6 +13,14 @@ namespace engine {
 class SpriteFrame;
 }
 
+// Where a VIP experience stands in its VIP level (level_experience.csv, the VIP columns).
+struct tagVipProgress {
+    unsigned have = 0;      // experience into the level, in the unit shown (a tenth)
+    unsigned need = 0;      // the level's span, in the unit shown; 0 at the last level
+    unsigned level = 0;     // the VIP level the experience reaches
+    float percent = 0;      // 0..100; 100 at the last level
+};
+
 class DataDispatcher {
 public:
     DataDispatcher();
@@ -114,6 +122,8 @@ public:
 
     // VIP.
     tagVipData* getVipData(int vip);
+    // The shop and the recharge screen show the VIP bar from this one reading of the table.
+    tagVipProgress GetVipProgressByExp(unsigned exp) const;
     tagVipPrivilegeData* getVipPrivilegeData(int vip);
 
     // The two writes after loading that activity replies and the activity centre make.

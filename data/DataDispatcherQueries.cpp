@@ -1,5 +1,6 @@
 // Getters and the chapter queries. Every lookup is a find: absent keys add no row.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "data/DataDispatcher.h"
@@ -138,6 +139,29 @@ tagArenaRankRewardData* DataDispatcher::getArenaRankReward(int rank) {
 // ---- VIP ----
 
 tagVipData* DataDispatcher::getVipData(int vip) { return findRow(vipTable, static_cast<unsigned>(vip)); }
+
+tagVipProgress DataDispatcher::GetVipProgressByExp(unsigned exp) const {
+    // Rows in level order; the walk stops at the first row the experience has not reached, or
+    // at an empty row (the end of the VIP levels). The last row passed is the player's level.
+    int64_t have = 0, need = 0;
+    unsigned level = 0, passed = 0;
+    for (const auto& [id, row] : levelExperienceTable) {
+        if (row.VipRequiredExperience == 0 && row.VipRequiredExperienceTotal == 0) break;
+        if (row.VipRequiredExperienceTotal > static_cast<int64_t>(exp)) break;
+        need = std::max<int64_t>(0, row.VipRequiredExperience);
+        have = static_cast<int64_t>(exp) - std::max<int64_t>(0, row.VipRequiredExperienceTotal);
+        level = passed++;
+    }
+    auto shown = [](int64_t v) { return static_cast<unsigned>(std::min<int64_t>(v / 10, UINT32_MAX)); };
+    tagVipProgress p;
+    p.have = shown(have);
+    p.need = shown(need);
+    p.level = level;
+    // A level without a span is the last one: its bar is full. Nothing passed: an empty bar.
+    if (need > 0) p.percent = static_cast<float>(std::min<double>(100.0, 100.0 * double(have) / double(need)));
+    else p.percent = passed ? 100.0f : 0.0f;
+    return p;
+}
 tagVipPrivilegeData* DataDispatcher::getVipPrivilegeData(int vip) {
     return findRow(vipPrivilegeTable, static_cast<uint16_t>(static_cast<unsigned>(vip)));
 }
