@@ -5,6 +5,7 @@
 #include "engine/Menu.h"
 #include "engine/ProgressTimer.h"
 #include "hub_support.h"
+#include "scenes/economy/RechargeLayer.h"
 #include "ui/BuyDialog.h"
 #include "ui/StretchButton.h"
 
@@ -140,12 +141,13 @@ TEST_F(HubBars, PortraitAndRechargeOpenTheirWindowsOverTheHub) {
         SpriteButton* button = hub->topBar()->button(c.tag);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(engine::test::tap(button));
-        auto* w = dynamic_cast<StandInWindow*>(engine::test::findByTypeName(hub, c.opens));
+        engine::Node* w = engine::test::findByTypeName(hub, c.opens);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->getParent(), hub);
         EXPECT_EQ(w->getZOrder(), MainCityTopBar::kWindowZ);
         animate();
-        engine::test::tapAt(Vec2(5, 5));   // outside the frame
+        if (auto* recharge = dynamic_cast<RechargeLayer*>(w)) engine::test::tap(recharge->closeButton());
+        else engine::test::tapAt(Vec2(5, 5));   // outside the frame
         animate();
         EXPECT_EQ(engine::test::findByTypeName(hub, c.opens), nullptr);
     }

@@ -5,12 +5,7 @@
 #include "engine/Label.h"
 #include "scenes/battle/PKLayer.h"
 #include "scenes/battle/RankLayer.h"
-#include "scenes/economy/DailyRewardsLayer.h"
 #include "scenes/economy/ExcellentActivity.h"
-#include "scenes/economy/FirstRewardLayer.h"
-#include "scenes/economy/NewServerFundLayer.h"
-#include "scenes/economy/OnlineRewardsLayer.h"
-#include "scenes/economy/RechargeLayer.h"
 #include "scenes/economy/TMallLayer.h"
 #include "scenes/economy/TaskLayer.h"
 #include "scenes/pets/FormationLayer.h"
@@ -45,11 +40,6 @@ const Factory kFactories[] = {
     {"UpGradeLayer", [] { return UpGradeLayer::createUpGrade(0); }},
     {"TaskLayer", [] { return TaskLayer::create(); }},
     {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
-    {"OnlineRewardsLayer", [] { return OnlineRewardsLayer::create(); }},
-    {"FirstRewardLayer", [] { return FirstRewardLayer::create(); }},
-    {"DailyRewardsLayer", [] { return DailyRewardsLayer::create(); }},
-    {"NewServerFundLayer", [] { return NewServerFundLayer::create(); }},
-    {"RechargeLayer", [] { return RechargeLayer::create(); }},
     {"TMallLayer", [] { return TMallLayer::create(); }},
     {"PKLayer", [] { return PKLayer::create(); }},
     {"RankLayer", [] { return RankLayer::create(); }},
