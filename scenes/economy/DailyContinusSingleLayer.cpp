@@ -21,7 +21,7 @@ constexpr char kDigitFirst = '/';
 constexpr float kTitleSize = 24;
 constexpr float kChestY = 78;    // the chest stands over its title
 constexpr float kTitleY = 14;
-const Color3B kTitleColour(90, 50, 20);
+const Color3B kTitleColour(255, 255, 255);   // on the bar's blue panel
 
 // The chest's picture: its picture name in the sign-in folder.
 std::string chestPicture(const std::string& name) {

@@ -91,7 +91,7 @@ bool DailyRewardsLayer::init() {
     if (signIn_) {
         hint_ = rewardparts::promptHint();
         hint_->setPosition(signIn_->getContentSize().width / 2, signIn_->getContentSize().height / 2);
-        signIn_->addChild(hint_, -1);
+        signIn_->addChild(hint_, 1);   // over the button: the hint draws the eye to it
     }
     countLabel_ = Label::create("", kit::kFont1, kCountSize);
     if (countLabel_) {

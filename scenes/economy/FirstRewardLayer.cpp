@@ -36,14 +36,15 @@ constexpr float kHintSeconds = 0.03f;
 constexpr int kEquipment = 1, kPet = 4;
 const Size kFrame(900, 640);
 
-enum Row { kGridBackRow = 1, kMainRow = 5, kCloseRow = 6 };
+enum Row { kGridBackRow = 2, kMainRow = 6, kCloseRow = 7 };
 constexpr LayoutRow kFrameRows[] = {
+    LayoutRow::nineSlice(res::ui2_general_GContentBg_png, {0, -20}, {840, 560}).from(0.5f, 0.5f),
     LayoutRow::picture(res::ui2_general_GNamePlate2_png, {0, -4}).from(0.5f, 1).z(1),
-    LayoutRow::nineSlice(res::ui2_general_GContentBg_png, {-40, -30}, {500, 420}).from(1, 0.5f).z(1),
+    LayoutRow::nineSlice(res::ui2_general_GColorBg_png, {-300, 10}, {500, 400}).from(1, 0.5f).z(1),
     LayoutRow::picture(res::ui2_character_chrFirstRewards_png, {0, 2}).from(0.5f, 1).z(2),
     LayoutRow::picture(res::ui2_FirstRewards_SparkyShadow_png, {200, 130}).z(1),
     LayoutRow::picture(res::ui2_FirstRewards_Sparky_png, {200, 280}).z(2),
-    LayoutRow::button(res::ui2_general_btnGExecute_png, {-290, 70}, FirstRewardLayer::kMain).from(1, 0).z(3),
+    LayoutRow::button(res::ui2_general_btnGExecute_png, {-300, 70}, FirstRewardLayer::kMain).from(1, 0).z(3),
     LayoutRow::button(res::ui2_general_btnClose_png, {-6, -6}, FirstRewardLayer::kClose).from(1, 1).z(4),
 };
 }  // namespace
@@ -94,7 +95,7 @@ bool FirstRewardLayer::init() {
         hint_ = rewardparts::loopingSprite(rewardparts::frameAnimation("prompt", 1, 10, kHintSeconds));
         hint_->setScale(0.8f);
         hint_->setPosition(main_->getContentSize().width / 2, main_->getContentSize().height / 2);
-        main_->addChild(hint_, -1);
+        main_->addChild(hint_, 3);   // over the button and its label: the hint draws the eye to it
     }
     showButtonLabel();
     setKeypadEnabled(true);

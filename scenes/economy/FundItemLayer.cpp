@@ -32,7 +32,7 @@ constexpr int kInvestText = 10903, kEarnText = 10904, kReturnText = 10905, kItem
 constexpr int kDiamondsText = 10907, kPriceText = 10908;
 const Vec2 kIconAt(247, 79);
 const Color3B kLineColour(90, 50, 20);
-const Color3B kPriceColour(255, 255, 255);
+const Color3B kPriceColour(90, 50, 20);   // on the gold plate
 
 enum Row { kInfoRow = 1, kBuyRow = 2, kPriceRow = 3 };
 constexpr LayoutRow kRows[] = {
@@ -93,7 +93,7 @@ bool FundItemLayer::InitWithType(tagFundType type) {
     if (buy_) {
         hint_ = rewardparts::promptHint();
         hint_->setPosition(buy_->getContentSize().width / 2, buy_->getContentSize().height / 2);
-        buy_->addChild(hint_, -1);
+        buy_->addChild(hint_, 1);   // over the button: the hint draws the eye to it
     }
     if (isBought(type)) SetPurchaseBtnGray(true);
     return true;

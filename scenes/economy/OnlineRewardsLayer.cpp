@@ -74,7 +74,7 @@ bool OnlineRewardsLayer::init() {
         }
         hint_ = rewardparts::promptHint();
         hint_->setPosition(b.width / 2, b.height / 2);
-        claim_->addChild(hint_, -1);
+        claim_->addChild(hint_, 1);   // over the button: the hint draws the eye to it
     }
 
     getData();

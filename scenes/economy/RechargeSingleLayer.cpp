@@ -10,9 +10,10 @@ using namespace engine;
 namespace {
 constexpr float kNameSize = 38, kPriceSize = 38, kDescriptionSize = 30;
 constexpr float kTextX = 190, kDescriptionWidth = 370;
-const Color3B kNameColour(90, 50, 20);
-const Color3B kPriceColour(200, 60, 20);
-const Color3B kDescriptionColour(60, 110, 30);
+// On the card's blue panel.
+const Color3B kNameColour(255, 255, 255);
+const Color3B kPriceColour(255, 238, 34);
+const Color3B kDescriptionColour(200, 255, 200);
 const Vec2 kPictureAt(95, RechargeSingleLayer::kHeight / 2);
 
 // A package's own picture, in the recharge folder, when the record names one that exists.

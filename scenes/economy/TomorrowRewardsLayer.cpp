@@ -80,7 +80,7 @@ bool TomorrowRewardsLayer::init() {
     if (claim_) {
         hint_ = rewardparts::promptHint();
         hint_->setPosition(claim_->getContentSize().width / 2, claim_->getContentSize().height / 2);
-        claim_->addChild(hint_, -1);
+        claim_->addChild(hint_, 1);   // over the button: the hint draws the eye to it
     }
 
     iconLayer_ = RewardsItemLayer::create();
