@@ -70,6 +70,7 @@ protected:
         }
         server_.reset();
         scene_->removeAllChildren();
+        held_.clear();
         UserLocalData::setLocalClock(nullptr);
         saved_->restore(userLocalData);
         KitTest::TearDown();
@@ -107,10 +108,12 @@ protected:
     }
     size_t requestCount() const { return server_ ? server_->requests().size() : 0; }
 
-    // Opens a window on the running scene as the hub does, and lets it come on stage.
+    // Opens a window on the running scene as the hub does, and lets it come on stage. The test
+    // holds it till its end, so a closed window can still be asked what it did.
     template <class T>
     T* open(T* window) {
         EXPECT_NE(window, nullptr);
+        if (window) held_.emplace_back(window);
         if (window) scene_->addChild(window, 10000);
         harness_.advance(0.4);
         return window;
@@ -118,6 +121,7 @@ protected:
 
     std::unique_ptr<GameServerProcess> server_;
     bool connected_ = false;
+    std::vector<engine::RefPtr<engine::Node>> held_;
 
 private:
     // What the windows read and change in the player state, put back after each test.
