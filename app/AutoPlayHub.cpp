@@ -9,6 +9,13 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/testing/TestSupport.h"
+#include "scenes/economy/DailyRewardsLayer.h"
+#include "scenes/economy/FirstRewardLayer.h"
+#include "scenes/economy/FundRuleShow.h"
+#include "scenes/economy/NewServerFundLayer.h"
+#include "scenes/economy/OnlineRewardsLayer.h"
+#include "scenes/economy/PrivilegeLayer.h"
+#include "scenes/economy/RechargeLayer.h"
 #include "scenes/town/MainCityDownBar.h"
 #include "scenes/town/MainCityTopBar.h"
 #include "scenes/town/PrimaryCity.h"
@@ -94,6 +101,16 @@ Node* closeStandIn(Scene*, Node* window) {
     return w && !w->isClosing() ? shown(w->closeButton()) : nullptr;
 }
 
+// A live button of a built window, by its tag; null while it is grey or hidden.
+template <int Tag>
+Node* windowButton(Scene*, Node* window) {
+    std::vector<StretchButton*> buttons;
+    engine::test::findAllByType(window, buttons);
+    for (StretchButton* b : buttons)
+        if (b->getButtonTag() == Tag && b->isTouchEnabled()) return shown(b);
+    return nullptr;
+}
+
 Node* cancelPurchase(Scene*, Node* window) {
     std::vector<StretchButton*> buttons;
     engine::test::findAllByType(window, buttons);
@@ -130,21 +147,30 @@ constexpr Step kSteps[] = {
     {"", "open the chat", icon<PrimaryCity::kChat>},
     {"ChatLayer", "look through the chat", nullptr},
     {"", "open the recharge from its button", icon<PrimaryCity::kRecharge>},
-    {"RechargeLayer", "close the recharge", closeStandIn},
+    {"RechargeLayer", "look at the VIP privileges", windowButton<RechargeLayer::kPrivileges>},
+    {"PrivilegeLayer", "turn to the next privileges", windowButton<PrivilegeLayer::kNext>},
+    {"PrivilegeLayer", "back to the recharge", windowButton<PrivilegeLayer::kRecharge>},
+    {"RechargeLayer", "close the recharge", windowButton<RechargeLayer::kClose>},
     {"", "open the activity centre", icon<PrimaryCity::kActivity>},
     {"ExcellentActivity", "close the activity centre", closeStandIn},
     {"", "open the funds", icon<PrimaryCity::kFund>},
-    {"NewServerFundLayer", "close the funds", closeStandIn},
+    {"NewServerFundLayer", "read the fund rules", windowButton<NewServerFundLayer::kRules>},
+    {"FundRuleShow", "close the fund rules", windowButton<FundRuleShow::kClose>},
+    {"NewServerFundLayer", "close the funds", windowButton<NewServerFundLayer::kClose>},
     {"", "open the daily rewards", icon<PrimaryCity::kDailyRewards>},
-    {"DailyRewardsLayer", "close the daily rewards", closeStandIn},
+    {"DailyRewardsLayer", "sign in today", windowButton<DailyRewardsLayer::kSignIn>},
+    {"DailyRewardsLayer", "close the daily rewards", windowButton<DailyRewardsLayer::kClose>},
     {"", "open the first-recharge reward", icon<PrimaryCity::kFirstRecharge>},
-    {"FirstRewardLayer", "close the first-recharge reward", closeStandIn},
+    {"FirstRewardLayer", "open the recharge from the first-recharge reward", windowButton<FirstRewardLayer::kMain>},
+    {"RechargeLayer", "close the first-recharge reward's recharge", windowButton<RechargeLayer::kClose>},
+    {"FirstRewardLayer", "close the first-recharge reward", windowButton<FirstRewardLayer::kClose>},
     {"", "open the online reward", icon<PrimaryCity::kOnlineReward>},
-    {"OnlineRewardsLayer", "close the online reward", closeStandIn},
+    {"OnlineRewardsLayer", "claim the online reward", windowButton<OnlineRewardsLayer::kClaim>},
+    {"OnlineRewardsLayer", "close the online reward", windowButton<OnlineRewardsLayer::kClose>},
     {"", "open the player info", topBarButton<MainCityTopBar::kPortrait>},
     {"PlayerInfo", "close the player info", closePlayerInfo},
     {"", "open the recharge from the status bar", topBarButton<MainCityTopBar::kRecharge>},
-    {"RechargeLayer", "close that recharge", closeStandIn},
+    {"RechargeLayer", "close that recharge", windowButton<RechargeLayer::kClose>},
     {"", "ask to buy vitality", topBarButton<MainCityTopBar::kBuyVitality>},
     {"BuyDialog", "keep the diamonds", cancelPurchase},
     {"", "open the ball menu", ball<false>},

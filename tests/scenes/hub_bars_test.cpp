@@ -6,6 +6,7 @@
 #include "engine/ProgressTimer.h"
 #include "hub_support.h"
 #include "scenes/town/PlayerInfo.h"
+#include "scenes/economy/RechargeLayer.h"
 #include "ui/BuyDialog.h"
 #include "ui/StretchButton.h"
 
@@ -147,6 +148,7 @@ TEST_F(HubBars, PortraitAndRechargeOpenTheirWindowsOverTheHub) {
         EXPECT_EQ(w->getZOrder(), MainCityTopBar::kWindowZ);
         animate();
         if (auto* info = dynamic_cast<PlayerInfo*>(w)) ASSERT_TRUE(engine::test::tap(info->button(PlayerInfo::kClose)));
+        else if (auto* recharge = dynamic_cast<RechargeLayer*>(w)) engine::test::tap(recharge->closeButton());
         else engine::test::tapAt(Vec2(5, 5));   // a stand-in: outside the frame
         animate();
         EXPECT_EQ(engine::test::findByTypeName(hub, c.opens), nullptr);

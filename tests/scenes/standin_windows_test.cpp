@@ -5,12 +5,7 @@
 #include "engine/Label.h"
 #include "scenes/battle/PKLayer.h"
 #include "scenes/battle/RankLayer.h"
-#include "scenes/economy/DailyRewardsLayer.h"
 #include "scenes/economy/ExcellentActivity.h"
-#include "scenes/economy/FirstRewardLayer.h"
-#include "scenes/economy/NewServerFundLayer.h"
-#include "scenes/economy/OnlineRewardsLayer.h"
-#include "scenes/economy/RechargeLayer.h"
 #include "scenes/pets/FormationLayer.h"
 #include "scenes/pets/PetCallLayer.h"
 #include "scenes/pets/PetHouseLayer.h"
@@ -31,11 +26,6 @@ struct Factory {
 
 const Factory kFactories[] = {
     {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
-    {"OnlineRewardsLayer", [] { return OnlineRewardsLayer::create(); }},
-    {"FirstRewardLayer", [] { return FirstRewardLayer::create(); }},
-    {"DailyRewardsLayer", [] { return DailyRewardsLayer::create(); }},
-    {"NewServerFundLayer", [] { return NewServerFundLayer::create(); }},
-    {"RechargeLayer", [] { return RechargeLayer::create(); }},
     {"PKLayer", [] { return PKLayer::create(); }},
     {"RankLayer", [] { return RankLayer::create(); }},
     {"PetCallLayer", [] { return PetCallLayer::create(); }},
