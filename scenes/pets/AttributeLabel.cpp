@@ -80,6 +80,7 @@ void AttributeLabel::addStar(bool locked) {
     if (!star_) return;
     star_->setAnchorPoint(Vec2(0, 1));
     star_->setGray(locked);
+    star_->setScale(kStarWidth / std::max(1.0f, star_->getContentSize().width));
     star_->setPosition(-26, getContentSize().height - 10);
     addChild(star_, 1, kStarTag);
 }

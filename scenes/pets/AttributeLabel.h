@@ -15,6 +15,7 @@ public:
     enum Tag { kTitleTag = 1, kTextTag = 2, kStarTag = 3 };
     static constexpr float kTitleRectWidth = 116, kTitleRectHeight = 44;
     static constexpr float kGrowAbove = 27;   // a taller text grows the row
+    static constexpr float kStarWidth = 24;   // the star fits the 26 in front of the title
 
     static AttributeLabel* Create(const std::string& title, float titleWidth, const std::string& text, float textWidth,
                                   const std::string& font, float fontSize);

@@ -44,10 +44,10 @@ int lookUp(const std::map<uint32_t, int>& map, uint32_t key) {
     return it == map.end() ? 0 : it->second;
 }
 
-Label* blackLabel(const std::string& text, float size, const Size& dimensions, TextHAlignment align) {
+Label* bookLabel(const std::string& text, float size, const Size& dimensions, TextHAlignment align) {
     Label* l = Label::create(text, kit::kFont1, size, dimensions, align, TextVAlignment::Center);
     if (!l) l = Label::create();
-    l->setColor(Color3B(0, 0, 0));
+    l->setColor(Color3B(255, 255, 255));   // read on the dark inset of the popup frame
     return l;
 }
 
@@ -187,7 +187,7 @@ Node* FormationGuideBook::makeLabelWithInfo1(int row) {
     std::string text;
     for (size_t i = 0; i < it->second.textIds.size(); ++i) text += (i ? "\n" : "") + textOf(it->second.textIds[i]);
     const Size size = m_mapSize[row];
-    Label* label = blackLabel(text, it->second.fontSize, size, row == 3 ? TextHAlignment::Center : TextHAlignment::Left);
+    Label* label = bookLabel(text, it->second.fontSize, size, row == 3 ? TextHAlignment::Center : TextHAlignment::Left);
     if (row == 1) {
         Sprite* cut = kit::picture(res::ui2_general_GCutoff_png);
         cut->setPosition(size.width / 2, -20);
@@ -200,7 +200,7 @@ Node* FormationGuideBook::makeLabelWithInfo2(int row) {
     auto it = m_mapBookCellInfo2.find(row);
     if (it == m_mapBookCellInfo2.end()) return nullptr;
     const tagCellInfo2& info = it->second;
-    Label* title = blackLabel(textOf(static_cast<int>(info.words[0])) + FormatText("%d", static_cast<int>(info.words[1])), 30, Size(),
+    Label* title = bookLabel(textOf(static_cast<int>(info.words[0])) + FormatText("%d", static_cast<int>(info.words[1])), 30, Size(),
                               TextHAlignment::Left);
     std::string lines;
     for (int line = 0; line < 2; ++line) {
@@ -208,7 +208,7 @@ Node* FormationGuideBook::makeLabelWithInfo2(int row) {
         if (l.empty()) continue;
         lines += (lines.empty() ? "" : "\n") + l;
     }
-    Label* body = blackLabel(lines, 25, Size(kCellWidth, 0), TextHAlignment::Left);
+    Label* body = bookLabel(lines, 25, Size(kCellWidth, 0), TextHAlignment::Left);
     Node* content = Node::create();
     const float h = title->getContentSize().height + body->getContentSize().height;
     content->setContentSize(Size(kCellWidth, h));

@@ -205,12 +205,12 @@ void FormationLayer::buildBag() {
     std::stable_sort(bag_.begin(), bag_.end(), Comp);
     grid_ = GridView::create();
     if (!grid_) return;
-    const int rows = static_cast<int>((bag_.size() + 1) / 2);
-    grid_->SetGrid(Size(2, rows), 0, kBagCell, kBagView, ScrollDirection::Vertical);
+    grid_->SetGrid(Size(2, bagRows()), 0, kBagCell, kBagView, ScrollDirection::Vertical);
     grid_->SetDelegate(this);
     grid_->SetEnabled(true);
     grid_->SetIsDrag(true);
-    grid_->setPosition(kBagFrameCentre.x - kBagView.width / 2, kBagFrameCentre.y - kBagView.height / 2);
+    grid_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    grid_->setPosition(kBagFrameCentre);
     window_->addChild(grid_, 5);
     grid_->ReloadData();
     // The bag frame's box in the seats layer's space.
@@ -352,10 +352,17 @@ void FormationLayer::ResetFormation() {
     if (detail_) detail_->ShowDetail();
 }
 
+// Two columns of the bag's pets; at least as many rows as fill the view, so a short bag starts
+// at the top of its frame.
+int FormationLayer::bagRows() const {
+    const int rows = static_cast<int>((bag_.size() + 1) / 2);
+    return std::max(rows, static_cast<int>(std::ceil(kBagView.height / kBagCell.height)));
+}
+
 void FormationLayer::ResetPetBag() {
     std::stable_sort(bag_.begin(), bag_.end(), Comp);
     if (!grid_) return;
-    grid_->ResizeGrid(Size(2, static_cast<float>((bag_.size() + 1) / 2)));
+    grid_->ResizeGrid(Size(2, static_cast<float>(bagRows())));
     grid_->ReloadData();
 }
 

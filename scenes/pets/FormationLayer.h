@@ -106,6 +106,7 @@ private:
     void dropFromBag(engine::Touch* touch);
     void endBagDrag(bool moved);
     void setSourceOpacity(int opacity);
+    int bagRows() const;
     void freeArmatures();
 
     std::vector<tagUserPet*> allPets_;

@@ -61,6 +61,7 @@ public:
     void touchCancelled(engine::Touch* touch) override { touchEnded(touch); }
 
     void StrectButtonTouchEnded(int tag, engine::Node* button) override;
+    void keyBackClicked() override;
 
     // The pet list.
     engine::Size tableCellSizeForIndex(engine::TableView* table, unsigned idx) override;
@@ -125,6 +126,8 @@ public:
     bool isWearRequested() const { return wearRequested_; }
     bool isOffRequested() const { return offRequested_; }
     engine::Node* floatingIcon() const { return floating_; }
+    engine::Node* closeButton() const { return close_; }
+    engine::Node* window() const { return window_; }
 
 private:
     void buildLayout();
@@ -156,5 +159,7 @@ private:
     bool offRequested_ = false;
     std::map<int, float> added_;
     std::map<int, float> removed_;
-    bool exiting_ = false;
+    engine::Node* window_ = nullptr;
+    engine::Node* close_ = nullptr;
+    bool closing_ = false;
 };

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kPetRow = 9001, kPassiveHit = 9101, kPassivePercent = 9102, kActive = 9103;
-constexpr int kItemRow = 9301, kElementRow = 9401;
+constexpr int kItemRow = 9301, kElementRow = 9401;   // wind: text 5402 names it
 
 // A pet, its three innate skills, one piece of equipment and an element, with round numbers.
 class PetAttributesTest : public KitTest {
@@ -321,6 +321,33 @@ TEST_F(PetAttributesTest, ThePageButtonSwitchesPagesThroughTheDispatcher) {
         EXPECT_EQ(panel->page2()->isVisible(), i == 0);
         EXPECT_EQ(panel->page1()->isVisible(), i == 1);
         EXPECT_EQ(panel->buttonPicture(), pictures[i]);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Formats come from the string table: a row whose conversions do not match its arguments is
+// shown as written where they do not match, never read past its arguments.
+TEST_F(PetAttributesTest, FormatRowsThatDoNotMatchTheirArgumentsAreFilledSafely) {
+    struct Case {
+        const char* format;
+        const char* expected;   // with the element "Breezy" (wind, level 2)
+    };
+    const Case cases[] = {
+        {"%s|%d|%s", "X|2|Breezy"},
+        {"%d %s", "%d %s"},                  // each mismatched conversion stays and uses its argument
+        {"%s %s %s %s %n", "X %s Breezy %s %n"},
+        {"no conversions", "no conversions"},
+    };
+    AttributeContainer* panel = show(AttributeContainer::Create());
+    const tagUserPet pet = wearing(2, 0);
+    dataDispatcher.stringTable[5402] = "X";
+    for (const Case& c : cases) {
+        dataDispatcher.stringTable[124] = c.format;
+        panel->setLayer2Info(*dataDispatcher.GetPetData(kPetRow), PetInfoLayer::petAttributes(pet), pet);
+        EXPECT_EQ(panel->page2Label(24)->getString(), c.expected) << c.format;
     }
 }
 
