@@ -119,6 +119,7 @@ bool FormationLayer::init() {
     setContentSize(win);
     setKeypadEnabled(true);
 
+    petpics::ensureIconSheets();
     allPets_ = userLocalData.GetUserPet();
     bagDragging_ = false;
     dragSource_ = nullptr;

@@ -14,6 +14,8 @@
 #include "scenes/pets/AttributeContainer.h"
 #include "scenes/pets/PartitionLayer.h"
 #include "scenes/pets/PetArmor.h"
+#include "scenes/pets/PetPictures.h"
+#include "scenes/town/FunctionalGuide.h"
 #include "ui/EquipBaseTips.h"
 #include "ui/ItemLayer.h"
 #include "ui/PopUpButton.h"
@@ -87,6 +89,7 @@ bool PetInfoLayer::init() {
     selected_ = -1;
     gridDragging_ = wearRequested_ = offRequested_ = equipTabActive_ = false;
     cleanEquip();
+    petpics::ensureIconSheets();
     loadRes();
     if (!userLocalData.vUserPet.empty()) selected_ = 0;
 
@@ -327,6 +330,7 @@ void PetInfoLayer::SelectCardChange(int card, Node*) {
         if (grid_) grid_->SetEnabled(true);
         if (armor_) armor_->ShowEquips(true);
         equipTabActive_ = true;
+        FunctionalGuide::FunctionGuideDrive();
     } else if (card == kAttributeTab) {
         if (attributes_) attributes_->setTouchEnabled(true);
         if (armor_) armor_->ShowEquips(false);

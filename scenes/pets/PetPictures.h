@@ -1,6 +1,11 @@
 #pragma once
 // The small tables the pet screens share: element icons by element type, career icons by
 // career, grade letters and name colours by grade. Null (or false) for values outside them.
+#include <string>
+
+#include "data/DataDispatcher.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/Types.h"
 #include "util/ResourcePaths.h"
 
@@ -45,6 +50,19 @@ inline bool gradeColour(int grade, engine::Color3B& out) {
     if (grade < 1 || grade > 6) return false;
     out = kColours[grade - 1];
     return true;
+}
+
+// The icon sheets are added at table loading for the whole session, but a screen's load list
+// that names one of them takes its frames away when it is released. The pet windows draw every
+// pet and item from them, so a sheet whose frames are gone is added again.
+inline void ensureIconSheets() {
+    auto& frames = engine::SpriteFrameCache::instance();
+    for (const char* sheet : DataDispatcher::kIconSheets) {
+        const std::string base = sheet;
+        if (frames.spriteFrameByName(base + "colorPropFrame1.png")) continue;
+        if (engine::Texture2D* picture = engine::TextureCache::instance().addImage(base + ".png"))
+            frames.addSpriteFramesWithFile(base + ".plist", picture);
+    }
 }
 
 }  // namespace petpics

@@ -33,10 +33,6 @@ protected:
             ADD_FAILURE() << "no hub\n" << engine::test::dumpTree(running());
             return false;
         }
-        // The test's loading scene hands the icon sheets back with its own list; the game's
-        // table loading holds them for the whole session.
-        dataDispatcher.releaseEngineResources();
-        dataDispatcher.loadRes();
         return quiet();
     }
     bool logIn() { return logIn(loadtest::scenarioJson("default.json")); }

@@ -13,11 +13,9 @@
 #include "scenes/economy/RechargeLayer.h"
 #include "scenes/economy/TMallLayer.h"
 #include "scenes/economy/TaskLayer.h"
-#include "scenes/pets/FormationLayer.h"
 #include "scenes/pets/KnapsackLayer.h"
 #include "scenes/pets/PetCallLayer.h"
 #include "scenes/pets/PetHouseLayer.h"
-#include "scenes/pets/PetInfoLayer.h"
 #include "scenes/pets/PetMapLayer.h"
 #include "scenes/pets/StrengthenEquipmentLayer.h"
 #include "scenes/town/ChatLayer.h"
@@ -54,8 +52,6 @@ const Factory kFactories[] = {
     {"PKLayer", [] { return PKLayer::create(); }},
     {"RankLayer", [] { return RankLayer::create(); }},
     {"PetCallLayer", [] { return PetCallLayer::create(); }},
-    {"PetInfoLayer", [] { return PetInfoLayer::create(); }},
-    {"FormationLayer", [] { return FormationLayer::create(); }},
     {"PetMapLayer", [] { return PetMapLayer::create(); }},
     {"PetHouseLayer", [] { return PetHouseLayer::create(); }},
     {"StrengthenEquipmentLayer", [] { return StrengthenEquipmentLayer::create(); }},
