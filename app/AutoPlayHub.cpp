@@ -16,10 +16,16 @@
 #include "scenes/economy/OnlineRewardsLayer.h"
 #include "scenes/economy/PrivilegeLayer.h"
 #include "scenes/economy/RechargeLayer.h"
+#include "scenes/pets/AttributeContainer.h"
+#include "scenes/pets/FormationGuideBook.h"
+#include "scenes/pets/FormationLayer.h"
+#include "scenes/pets/PetInfoLayer.h"
 #include "scenes/town/MainCityDownBar.h"
 #include "scenes/town/MainCityTopBar.h"
 #include "scenes/town/PrimaryCity.h"
 #include "ui/BuyDialog.h"
+#include "ui/PopUpButton.h"
+#include "ui/TableControl.h"
 #include "ui/ExtSprite.h"
 #include "ui/SpriteButton.h"
 #include "ui/StandInWindow.h"
@@ -110,6 +116,41 @@ Node* windowButton(Scene*, Node* window) {
         if (b->getButtonTag() == Tag && b->isTouchEnabled()) return shown(b);
     return nullptr;
 }
+// The pet detail: another pet from the list, the attributes' second page, the equipment tab.
+template <unsigned Row>
+Node* petRow(Scene*, Node* window) {
+    auto* w = dynamic_cast<PetInfoLayer*>(window);
+    if (!w || !w->petList() || w->selectedIndex() == static_cast<int>(Row)) return nullptr;
+    return shown(w->petList()->cellAtIndex(Row));
+}
+Node* attributePage(Scene*, Node* window) {
+    auto* w = dynamic_cast<PetInfoLayer*>(window);
+    AttributeContainer* panel = w ? w->attributePanel() : nullptr;
+    return panel && !panel->isPage2Shown() ? shown(panel->pageButton()) : nullptr;
+}
+Node* equipmentTab(Scene*, Node* window) {
+    auto* w = dynamic_cast<PetInfoLayer*>(window);
+    if (!w || !w->tabs() || w->tabs()->cards().size() < 2 || w->tabs()->selectedIndex() == PetInfoLayer::kEquipTab) return nullptr;
+    return shown(w->tabs()->cards()[PetInfoLayer::kEquipTab].card);
+}
+Node* closePetInfo(Scene*, Node* window) {
+    auto* w = dynamic_cast<PetInfoLayer*>(window);
+    return w ? shown(w->closeButton()) : nullptr;
+}
+// The formation: its guide book opened from the info button, closed by a tap outside it.
+Node* guideBookButton(Scene*, Node* window) {
+    auto* f = dynamic_cast<FormationLayer*>(window);
+    return f && !f->guideBook() ? shown(engine::test::findByTag(f, FormationLayer::TAG_BTN_GUIDE)) : nullptr;
+}
+Node* outsideGuideBook(Scene* s, Node* window) {
+    auto* book = dynamic_cast<FormationGuideBook*>(window);
+    auto* f = engine::test::findByType<FormationLayer>(s);
+    return book && !book->isClosing() && f ? shown(f->closeButton()) : nullptr;   // the close button stands outside the book
+}
+Node* closeFormation(Scene*, Node* window) {
+    auto* f = dynamic_cast<FormationLayer*>(window);
+    return f && !f->guideBook() ? shown(f->closeButton()) : nullptr;
+}
 
 Node* cancelPurchase(Scene*, Node* window) {
     std::vector<StretchButton*> buttons;
@@ -175,10 +216,15 @@ constexpr Step kSteps[] = {
     {"BuyDialog", "keep the diamonds", cancelPurchase},
     {"", "open the ball menu", ball<false>},
     {"", "open the pet detail", menuIcon<MainCityDownBar::kPetInfo>},
-    {"PetInfoLayer", "close the pet detail", closeStandIn},
+    {"PetInfoLayer", "choose the second pet", petRow<1>},
+    {"PetInfoLayer", "turn to the second page of attributes", attributePage},
+    {"PetInfoLayer", "open the equipment tab", equipmentTab},
+    {"PetInfoLayer", "close the pet detail", closePetInfo},
     {"", "open the knapsack", menuIcon<MainCityDownBar::kKnapsack>},
     {"", "open the formation", menuIcon<MainCityDownBar::kFormation>},
-    {"FormationLayer", "close the formation", closeStandIn},
+    {"FormationLayer", "open the formation guide book", guideBookButton},
+    {"FormationGuideBook", "close the guide book by a tap outside it", outsideGuideBook},
+    {"FormationLayer", "close the formation", closeFormation},
     {"", "open the friends", menuIcon<MainCityDownBar::kFriends>},
     {"FriendLayer", "look through the friends", nullptr},
     {"", "open the atlas", menuIcon<MainCityDownBar::kAtlas>},

@@ -9,7 +9,35 @@
 #include "ui/ItemLayer.h"
 
 // The kind of an item attribute: 1, 2, 3, 4 and 27 are absolute numbers, the others rates.
-enum FunctionValue : int {};
+// The ids are shared by skill functions, equipment attributes and the attribute texts
+// (text 13001 + id).
+enum FunctionValue : int {
+    FunctionValueAttack = 1,
+    FunctionValueDefense = 2,
+    FunctionValueMaxHealth = 3,
+    FunctionValueHealth = 4,
+    FunctionValueHitRate = 5,
+    FunctionValueDodgeRate = 6,
+    FunctionValueCritRate = 7,
+    FunctionValueGrassResistance = 8,
+    FunctionValueThunderResistance = 9,
+    FunctionValueWindResistance = 10,
+    FunctionValueWaterResistance = 11,
+    FunctionValueFireResistance = 12,
+    FunctionValueAllResistance = 13,
+    FunctionValueBeCured = 14,
+    FunctionValueCure = 15,
+    FunctionValueDamageReduction = 16,
+    FunctionValueDamageDeepen = 17,
+    FunctionValueGrassBoost = 21,
+    FunctionValueThunderBoost = 22,
+    FunctionValueWindBoost = 23,
+    FunctionValueWaterBoost = 24,
+    FunctionValueFireBoost = 25,
+    FunctionValueAllBoost = 26,
+    FunctionValueBoost27 = 27,
+    FunctionValueDamageRatio = 28,
+};
 
 class EquipBaseTips : public BaseTips {
 public:

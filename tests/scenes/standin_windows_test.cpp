@@ -6,10 +6,8 @@
 #include "scenes/battle/PKLayer.h"
 #include "scenes/battle/RankLayer.h"
 #include "scenes/economy/ExcellentActivity.h"
-#include "scenes/pets/FormationLayer.h"
 #include "scenes/pets/PetCallLayer.h"
 #include "scenes/pets/PetHouseLayer.h"
-#include "scenes/pets/PetInfoLayer.h"
 #include "scenes/pets/PetMapLayer.h"
 #include "scenes/town/UpGradeLayer.h"
 #include "ui/StretchButton.h"
@@ -29,8 +27,6 @@ const Factory kFactories[] = {
     {"PKLayer", [] { return PKLayer::create(); }},
     {"RankLayer", [] { return RankLayer::create(); }},
     {"PetCallLayer", [] { return PetCallLayer::create(); }},
-    {"PetInfoLayer", [] { return PetInfoLayer::create(); }},
-    {"FormationLayer", [] { return FormationLayer::create(); }},
     {"PetMapLayer", [] { return PetMapLayer::create(); }},
     {"PetHouseLayer", [] { return PetHouseLayer::create(); }},
 };
