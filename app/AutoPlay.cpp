@@ -18,15 +18,14 @@ using engine::test::PlayerStep;
 
 namespace autoplay {
 
-namespace {
-
-// A button a player can press: shown, taking touches and not greyed out.
-Node* pressable(StretchButton* b) {
-    if (!b || !b->isRunning() || b->isGray() || !b->GetEnabled()) return nullptr;
-    for (const Node* n = b; n; n = n->getParent())
-        if (!n->isVisible()) return nullptr;
-    return b;
+Node* shown(Node* n) {
+    if (!n || !n->isRunning()) return nullptr;
+    for (const Node* p = n; p; p = p->getParent())
+        if (!p->isVisible()) return nullptr;
+    return n;
 }
+
+Node* pressable(StretchButton* b) { return b && !b->isGray() && b->GetEnabled() ? shown(b) : nullptr; }
 
 StretchButton* buttonTagged(Node* root, int tag) {
     std::vector<StretchButton*> all;
@@ -35,6 +34,9 @@ StretchButton* buttonTagged(Node* root, int tag) {
         if (b->getButtonTag() == tag) return b;
     return nullptr;
 }
+
+namespace {
+
 
 template <class Layer>
 Layer* layerOf(Scene* scene) {

@@ -8,7 +8,16 @@
 
 #include "engine/testing/ScriptedPlayer.h"
 
+class StretchButton;
+
 namespace autoplay {
+
+// Shown all the way up and running; null otherwise.
+engine::Node* shown(engine::Node* n);
+// A button a player can press: shown, running, not greyed out and enabled.
+engine::Node* pressable(StretchButton* b);
+// The first button under root with that tag, or null.
+StretchButton* buttonTagged(engine::Node* root, int tag);
 
 // What the player does, screen by screen, in the order it does it.
 std::vector<engine::test::PlayerStep> steps();

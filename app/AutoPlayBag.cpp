@@ -28,15 +28,6 @@ namespace autoplay {
 
 namespace {
 
-// Shown all the way up; a button also not greyed and taking touches.
-Node* shown(Node* n) {
-    if (!n || !n->isRunning()) return nullptr;
-    for (const Node* p = n; p; p = p->getParent())
-        if (!p->isVisible()) return nullptr;
-    return n;
-}
-Node* pressable(StretchButton* b) { return b && !b->isGray() && b->GetEnabled() ? shown(b) : nullptr; }
-
 // Nothing asked of the server is still unanswered, and no gains are on show.
 bool idle() {
     TreasureBag* bag = TreasureBag::getInstance();

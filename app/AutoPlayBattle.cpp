@@ -19,13 +19,6 @@ namespace autoplay {
 
 namespace {
 
-// Shown all the way up and running.
-Node* shown(Node* n) {
-    if (!n || !n->isRunning()) return nullptr;
-    for (const Node* p = n; p; p = p->getParent())
-        if (!p->isVisible()) return nullptr;
-    return n;
-}
 
 // A battle whose units have all come in and whose replay still goes on.
 WarScene* fighting(Scene* s) {

@@ -29,21 +29,6 @@ Layer* layerOf(Scene* scene) {
     return engine::test::findByType<Layer>(scene);
 }
 
-// A button a player can press: shown, taking touches and not greyed out.
-Node* pressable(StretchButton* b) {
-    if (!b || !b->isRunning() || b->isGray() || !b->GetEnabled()) return nullptr;
-    for (const Node* n = b; n; n = n->getParent())
-        if (!n->isVisible()) return nullptr;
-    return b;
-}
-
-StretchButton* buttonTagged(Node* root, int tag) {
-    std::vector<StretchButton*> all;
-    engine::test::findAllByType(root, all);
-    for (StretchButton* b : all)
-        if (b->getButtonTag() == tag) return b;
-    return nullptr;
-}
 
 // The way out of town, once the town is dragged so that it stands in the window.
 Node* wayOutOfTown(Scene* s, Node*) {

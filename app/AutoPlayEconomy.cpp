@@ -26,15 +26,6 @@ namespace autoplay {
 
 namespace {
 
-// Shown all the way up, running, and (for a button) not greyed out.
-Node* shown(Node* n) {
-    if (!n || !n->isRunning()) return nullptr;
-    for (const Node* p = n; p; p = p->getParent())
-        if (!p->isVisible()) return nullptr;
-    return n;
-}
-Node* pressable(StretchButton* b) { return b && !b->isGray() && b->GetEnabled() ? shown(b) : nullptr; }
-
 // The task window in either form, once it is open and still.
 TaskLayer* taskWindow(Node* window, bool popup) {
     auto* t = dynamic_cast<TaskLayer*>(window);

@@ -41,13 +41,6 @@ namespace {
 
 PrimaryCity* hubOf(Scene* scene) { return engine::test::findByType<PrimaryCity>(scene); }
 
-// Shown all the way up and taking touches.
-Node* shown(Node* n) {
-    if (!n || !n->isRunning()) return nullptr;
-    for (const Node* p = n; p; p = p->getParent())
-        if (!p->isVisible()) return nullptr;
-    return n;
-}
 
 // A building, once the town is dragged (as little as it takes) so that it stands in the window.
 template <int Tag>

@@ -26,7 +26,7 @@ namespace autoplay {
 namespace {
 
 // Shown all the way up, running and not greyed out.
-Node* shown(Node* n) {
+Node* liveShown(Node* n) {
     if (!n || !n->isRunning()) return nullptr;
     for (const Node* p = n; p; p = p->getParent())
         if (!p->isVisible()) return nullptr;
@@ -42,14 +42,14 @@ W* windowAs(Node* window) {
 // A tab card of a window's tab strip, while another tab is selected.
 Node* card(TableControl* tabs, int tab) {
     if (!tabs || tabs->selectedIndex() == tab || tab >= tabs->cardCount()) return nullptr;
-    return shown(tabs->cards()[size_t(tab)].card);
+    return liveShown(tabs->cards()[size_t(tab)].card);
 }
 
 // One line said in the world chat, typed as the keyboard would; the server says it back.
 Node* sayHello(Scene*, Node* w) {
     ChatLayer* chat = windowAs<ChatLayer>(w);
     if (!chat || chat->selectedTab() != ChatLayer::kWorldTab || !chat->editBox()) return nullptr;
-    Node* send = shown(chat->sendButton());
+    Node* send = liveShown(chat->sendButton());
     if (send && chat->editBox()->getText().empty()) chat->editBox()->setText("Hello from the town!");
     return send;
 }
@@ -60,7 +60,7 @@ Node* chatTab(Scene*, Node* w) {
 }
 Node* closeChat(Scene*, Node* w) {
     ChatLayer* chat = windowAs<ChatLayer>(w);
-    return chat && chat->selectedTab() == ChatLayer::kWorldTab ? shown(chat->closeButton()) : nullptr;
+    return chat && chat->selectedTab() == ChatLayer::kWorldTab ? liveShown(chat->closeButton()) : nullptr;
 }
 
 template <int Tab>
@@ -70,7 +70,7 @@ Node* mailTab(Scene*, Node* w) {
 }
 Node* closeMail(Scene*, Node* w) {
     MailLayer* mail = windowAs<MailLayer>(w);
-    return mail && mail->tabs() && mail->tabs()->selectedIndex() == MailLayer::kWriteTab ? shown(mail->closeButton()) : nullptr;
+    return mail && mail->tabs() && mail->tabs()->selectedIndex() == MailLayer::kWriteTab ? liveShown(mail->closeButton()) : nullptr;
 }
 
 FriendLayer* friendsUnder(Node* w) {
@@ -80,21 +80,21 @@ FriendLayer* friendsUnder(Node* w) {
 }
 Node* touchFriend(Scene*, Node* w) {
     FriendLayer* f = windowAs<FriendLayer>(w);
-    return f && f->tabs() && f->tabs()->selectedIndex() == FriendLayer::kFriendsTab ? shown(f->cellOf(FriendLayer::kFriendsTab, 0))
+    return f && f->tabs() && f->tabs()->selectedIndex() == FriendLayer::kFriendsTab ? liveShown(f->cellOf(FriendLayer::kFriendsTab, 0))
                                                                                    : nullptr;
 }
 template <int Tag>
 Node* popupButton(Scene*, Node* w) {
     FriendLayer* f = friendsUnder(w ? w->getParent() : nullptr);
-    return f ? shown(f->popupButton(Tag)) : nullptr;
+    return f ? liveShown(f->popupButton(Tag)) : nullptr;
 }
 Node* chooseMood(Scene*, Node* w) {
     FriendLayer* f = friendsUnder(w ? w->getParent() : nullptr);
-    return f && f->moodChooser() == w ? shown(f->popupButton(FriendLayer::kFirstMood + 2)) : nullptr;
+    return f && f->moodChooser() == w ? liveShown(f->popupButton(FriendLayer::kFirstMood + 2)) : nullptr;
 }
 Node* moods(Scene*, Node* w) {
     FriendLayer* f = windowAs<FriendLayer>(w);
-    return f && f->chosenMood() == 0 ? shown(f->moodButton()) : nullptr;
+    return f && f->chosenMood() == 0 ? liveShown(f->moodButton()) : nullptr;
 }
 template <int Tab>
 Node* friendTab(Scene*, Node* w) {
@@ -103,11 +103,11 @@ Node* friendTab(Scene*, Node* w) {
 }
 Node* refreshSuggestions(Scene*, Node* w) {
     FriendLayer* f = windowAs<FriendLayer>(w);
-    return f && f->tabs() && f->tabs()->selectedIndex() == FriendLayer::kRecommendTab ? shown(f->refreshButton()) : nullptr;
+    return f && f->tabs() && f->tabs()->selectedIndex() == FriendLayer::kRecommendTab ? liveShown(f->refreshButton()) : nullptr;
 }
 Node* closeFriends(Scene*, Node* w) {
     FriendLayer* f = windowAs<FriendLayer>(w);
-    return f && f->tabs() && f->tabs()->selectedIndex() == FriendLayer::kRequestsTab ? shown(f->closeButton()) : nullptr;
+    return f && f->tabs() && f->tabs()->selectedIndex() == FriendLayer::kRequestsTab ? liveShown(f->closeButton()) : nullptr;
 }
 
 struct Step {
