@@ -238,7 +238,7 @@ engine::TableViewCell* MailViewLayer::tableCellAtIndex(engine::TableView* table,
     engine::Sprite* icon = kit::picture(statePicture(mail));
     engine::Label* name = engine::Label::create(social::oneLine(mail.senderName.str(), 12), kit::kFont1, 30);
     if (name) {
-        name->setColor(engine::Color3B(70, 40, 20));
+        name->setColor(engine::Color3B(255, 236, 200));   // light on the rows' dark plates
         social::fitWidth(name, kCellWidth - 140);
     }
     MailRow* row = MailRow::create(icon, name, system_ ? kSystemRows : kPlayerRows, table_);
