@@ -118,6 +118,7 @@ TEST_F(HubButtons, TheTowerOnlyTellsAndTheWayLeadsToTheChapterMap) {
 TEST_F(HubButtons, TheGuidedBuildingsMoveTheFunctionalGuideOn) {
     PrimaryCity* hub = enterHub();
     ASSERT_NE(hub, nullptr);
+    userLocalData.level = openLevel(190);   // the arena's guide runs once the arena has opened
     hub->setPricityGuidePosition(190);
     ASSERT_TRUE(FunctionalGuide::InstanceExist());
     EXPECT_EQ(FunctionalGuide::getInstance()->feature(), 190);
