@@ -118,6 +118,7 @@ TEST_F(HubButtons, TheTowerOnlyTellsAndTheWayLeadsToTheChapterMap) {
 TEST_F(HubButtons, TheGuidedBuildingsMoveTheFunctionalGuideOn) {
     PrimaryCity* hub = enterHub();
     ASSERT_NE(hub, nullptr);
+    userLocalData.level = openLevel(190);   // the arena's guide runs once the arena has opened
     hub->setPricityGuidePosition(190);
     ASSERT_TRUE(FunctionalGuide::InstanceExist());
     EXPECT_EQ(FunctionalGuide::getInstance()->feature(), 190);
@@ -195,10 +196,10 @@ TEST_F(HubButtons, IconsOpenTheirScreens) {
         EXPECT_STREQ(w->typeName(), c.opens);
         EXPECT_EQ(PrimaryCity::buildNode, c.setsBuildNode ? c.tag : PrimaryCity::kInitialBuildNode);
         animate();
-        // A stand-in takes the back key; on the task window the key is the hub's, which asks
-        // whether to leave the game, so its close button closes it.
-        if (dynamic_cast<StandInWindow*>(w)) engine::Director::instance().keypadDispatcher().dispatchBack();
-        else ASSERT_TRUE(engine::test::tap(closeButtonOf(w)));
+        // Each window takes the back key, except the task window: there the key is the hub's,
+        // which asks whether to leave the game, so its close button closes it.
+        if (dynamic_cast<TaskLayer*>(w)) ASSERT_TRUE(engine::test::tap(closeButtonOf(w)));
+        else engine::Director::instance().keypadDispatcher().dispatchBack();
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
     }

@@ -33,6 +33,9 @@ protected:
     void TearDown() override {
         UpGradeLayer::m_tagBuild = 0;
         UpGradeLayer::m_tagSence = 0;
+        // The sample table again for the tests after: a reload keeps rows it already holds.
+        dataDispatcher.openLevelTable.clear();
+        dataDispatcher.loadOpenLevel();
         TownTest::TearDown();
     }
     UpGradeLayer* popup(int kind, int level, int previous) {
