@@ -88,6 +88,13 @@ protected:
 
 TEST_F(TaskGo, FeatureTasksOpenTheirWindowInTheTaskWindowsPlace) {
     ASSERT_TRUE(startServer(defaultScenario()));   // the shop asks for its offers
+    // A weapon in the bag: without equipment the equipment screen keeps to its synthesis tab.
+    tagUserItem weapon;
+    weapon.id = 1;
+    weapon.itemId = 10101;
+    weapon.amount = 1;
+    userLocalData.vUserItem.push_back(weapon);
+    userLocalData.vUserEquip = userLocalData.GetUserEquip(1, false);
     struct Case { int taskClass; const char* opens; int tab; };
     const Case cases[] = {
         {3, "TMallLayer", -1},  {20, "TMallLayer", -1}, {26, "TMallLayer", -1},
@@ -126,7 +133,7 @@ TEST_F(TaskGo, TheArenaWaitsForItsLevel) {
     struct Case { int level; bool daily; const char* opens; std::string toast; };
     const Case cases[] = {
         {26, false, nullptr, FormatText(text(15030), 27)},
-        {26, true, nullptr, text(1006) + text(6208)},
+        {26, true, nullptr, text(1006) + FormatText(text(6208), 27)},
         {27, false, "PKLayer", ""},
         {40, true, "PKLayer", ""},
     };
