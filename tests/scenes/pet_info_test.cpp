@@ -183,8 +183,9 @@ TEST_F(PetInfoTest, TooLowALevelIsRefusedWithoutARequest) {
 }
 
 TEST_F(PetInfoTest, TheGridGrowsWithTheUnwornEquipment) {
-    // 18 unworn pieces fill six rows; taking one more off makes 19, which needs a seventh.
-    ASSERT_TRUE(logIn(scenario(16)));
+    // 18 unworn pieces fill six rows; taking one more off makes 19, which needs a seventh. The
+    // default player already has three unworn pieces (2101, 2102, 2104) besides the two added.
+    ASSERT_TRUE(logIn(scenario(18 - 2 - 3)));
     PetInfoLayer* w = openInfo();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->unwornCount(), 18);

@@ -9,6 +9,7 @@
 #include "loadscene_support.h"
 
 #include "engine/Label.h"
+#include "scenes/economy/TaskLayer.h"
 #include "scenes/town/PrimaryCity.h"
 #include "ui/TouchDispatcherLayer.h"
 #include "util/TextureManager2.h"
@@ -33,7 +34,23 @@ protected:
             ADD_FAILURE() << "no hub\n" << engine::test::dumpTree(running());
             return false;
         }
-        return quiet();
+        if (!quiet()) return false;
+        // A player who comes back with finished main-line tasks meets their popups first and
+        // claims each, so the windows opened next get the touches.
+        for (int claimed = 0; claimed < 4; ++claimed) {
+            TaskLayer* popup = find<TaskLayer>();
+            if (!popup || !popup->isAuto()) break;
+            const unsigned task = popup->taskId();
+            harness_.advance(0.3);
+            if (!engine::test::tap(popup->popupCommit()) || !stepUntil([&] {
+                    TaskLayer* now = find<TaskLayer>();
+                    return !now || now->taskId() != task;
+                }, 10) || !quiet()) {
+                ADD_FAILURE() << "the finished-task popup stays";
+                return false;
+            }
+        }
+        return true;
     }
     bool logIn() { return logIn(loadtest::scenarioJson("default.json")); }
     bool quiet() { return stepUntil([&] { return !netDispatcher.isReplyAwaited(); }, 10); }
