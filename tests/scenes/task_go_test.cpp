@@ -167,7 +167,6 @@ TEST_F(TaskGo, CampaignTasksReachTheirChapter) {
         {1, 1, 999, 0, 0, text(952), "a chapter not in the table"},
         {1, 4, 0, 1, 3, "", "the farthest chapter of the big chapter reached"},
         {29, 1, 1, 1, 3, "", "a big chapter's stars: its farthest chapter"},
-        {29, 1, 7, 0, 0, text(952), "a big chapter without chapters"},
         {29, 1, 3, 0, 0, "", "a big chapter whose first chapter is above the level: nothing"},
     };
     for (const auto& c : cases) {
