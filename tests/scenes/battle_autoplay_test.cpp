@@ -14,6 +14,8 @@ class BattleAutoPlay : public BattleTest {};
 
 TEST_F(BattleAutoPlay, TriesSkipDoublesReplaysAndGoesBackToTheChapterMap) {
     ASSERT_TRUE(logIn());
+    // The hub's finished-task popups are claimed first, or the map would show them on return.
+    ASSERT_TRUE(claimFinishedTasks());
     WarScene* war = fight(101);
     ASSERT_NE(war, nullptr);
     engine::RefPtr<engine::Node> keep(war);   // read after the scene has gone

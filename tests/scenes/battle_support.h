@@ -23,6 +23,7 @@
 #include "scenes/battle/WarResult.h"
 #include "scenes/battle/WarScene.h"
 #include "scenes/battle/WarTopBar.h"
+#include "scenes/economy/TaskLayer.h"
 #include "scenes/entry/BlackScreenScene.h"
 #include "scenes/town/PrimaryCity.h"
 #include "ui/HealthBar.h"
@@ -174,6 +175,23 @@ protected:
         return stepUntil([&] { return !netDispatcher.isReplyAwaited(); }, 10);
     }
     bool logIn() { return logIn(loadtest::scenarioJson("default.json")); }
+
+    // Claims the finished main-line tasks whose popups the hub opened on arrival, as a player
+    // would; true once none is left and the link is quiet.
+    bool claimFinishedTasks() {
+        for (int claimed = 0; claimed < 4; ++claimed) {
+            TaskLayer* popup = find<TaskLayer>();
+            if (!popup || !popup->isAuto()) break;
+            const unsigned task = popup->taskId();
+            harness_.advance(0.3);
+            if (!engine::test::tap(popup->popupCommit()) || !stepUntil([&] {
+                    TaskLayer* now = find<TaskLayer>();
+                    return !now || now->taskId() != task;
+                }, 10))
+                return false;
+        }
+        return stepUntil([&] { return !netDispatcher.isReplyAwaited(); }, 10);
+    }
 
     // The stage's fight as the stage list starts it: the transition scene loads the battle's
     // monsters, seat pets and their effects, then the battle opens and asks for the records.

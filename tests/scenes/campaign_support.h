@@ -58,6 +58,21 @@ protected:
             return nullptr;
         }
         if (!quiet()) return nullptr;
+        // A player who comes back with finished main-line tasks meets their popups on the map
+        // first, and claims each as a player would, so the map's own places are free.
+        for (int claimed = 0; claimed < 4; ++claimed) {
+            TaskLayer* popup = find<TaskLayer>();
+            if (!popup || !popup->isAuto()) break;
+            const unsigned task = popup->taskId();
+            animate();
+            if (!engine::test::tap(popup->popupCommit()) || !stepUntil([&] {
+                    TaskLayer* now = find<TaskLayer>();
+                    return !now || now->taskId() != task;
+                }, 10) || !quiet()) {
+                ADD_FAILURE() << "the finished-task popup stays";
+                return nullptr;
+            }
+        }
         return find<LevelScene>();
     }
     LevelScene* enterMap() { return enterMap(loadtest::scenarioJson("default.json")); }

@@ -306,6 +306,18 @@ TEST_P(Screens, CampaignAsDrawn) {
     steady(1.0);
     PrimaryCity* hub = find<PrimaryCity>();
     ASSERT_NE(hub, nullptr);
+    // The player comes back with finished main-line tasks: their popups are claimed first.
+    for (int claimed = 0; claimed < 4; ++claimed) {
+        TaskLayer* popup = find<TaskLayer>();
+        if (!popup || !popup->isAuto()) break;
+        const unsigned task = popup->taskId();
+        ASSERT_TRUE(tapButton(popup->popupCommit()));
+        ASSERT_TRUE(stepUntil([&] {
+            TaskLayer* now = find<TaskLayer>();
+            return !now || now->taskId() != task;
+        }));
+        steady(0.5);
+    }
     ASSERT_NE(hub->building(PrimaryCity::kWay), nullptr);
     ASSERT_TRUE(tapButton(hub->building(PrimaryCity::kWay)->getArmature()));
 
