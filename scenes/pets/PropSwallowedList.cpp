@@ -31,7 +31,7 @@ const Size kInner(580, 780);
 const Size kTable(560, 650);
 const Size kRow(560, 160);
 const Size kRowFrame(550, 150);
-const Color3B kInk(60, 34, 16);
+const Color3B kInk(255, 236, 200);   // light on the rows' dark frames
 constexpr int kTextLevel = 10438, kTextStrengthen = 10402;
 
 // On the outer frame; the index of a row is the index of its node.

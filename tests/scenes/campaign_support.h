@@ -48,7 +48,10 @@ protected:
     }
 
     // Logs in with the scenario and returns the chapter map once it runs and the link is quiet.
-    LevelScene* enterMap(const nlohmann::json& scenario) {
+    LevelScene* enterMap(nlohmann::json scenario) {
+        // The campaign's cases start with no story task finished, so no task popup stands over
+        // the map and takes its touches.
+        scenario["replies"]["20340"] = nlohmann::json::array({{{"type", 20341}, {"fields", {{"count", 0}}}}});
         server_ = startServer(scenario);
         if (!server_->started()) return nullptr;
         TextureManager2::SharedTextureManager()->SetScene(JUMPSCENE_LEVELSCENE);
@@ -59,7 +62,9 @@ protected:
         }
         if (!quiet()) return nullptr;
         // A player who comes back with finished main-line tasks meets their popups on the map
-        // first, and claims each as a player would, so the map's own places are free.
+        // first, and claims each as a player would, so the map's own places are free. The map
+        // raises the popup a moment after it comes on stage.
+        stepUntil([&] { return find<TaskLayer>() != nullptr; }, 3);
         for (int claimed = 0; claimed < 4; ++claimed) {
             TaskLayer* popup = find<TaskLayer>();
             if (!popup || !popup->isAuto()) break;
