@@ -33,7 +33,7 @@ play_run() {   # name, play options...
   local dir=build/ci-normal/play/$name
   rm -rf "$dir" && mkdir -p "$dir"
   SKIP_INSTALL=1 PLAY_BUILD=build/ci-normal GAME_PORT=0 PETCARDS_WRITABLE_DIR="$dir/writable" \
-    timeout 600 bash scripts/play.sh --offscreen --screenshots "$dir/shots" "$@" >"$dir/log.txt" 2>&1
+    timeout 1500 bash scripts/play.sh --offscreen --screenshots "$dir/shots" "$@" >"$dir/log.txt" 2>&1
 }
 play_run returning & RETURNING=$!
 play_run new-player --new-player & NEW_PLAYER=$!

@@ -25,11 +25,11 @@ const Size kPageView(1000, 520);
 const Vec2 kPageAt(105, 40);
 constexpr float kNumberSize = 30;
 const Color3B kTextColour(90, 50, 20);
-const Color3B kNumberColour(255, 255, 255);
+const Color3B kNumberColour(48, 28, 12);   // dark on the light arrows
 
 enum PanelRow { kCloseRow = 0 };
 constexpr LayoutRow kPanelRows[] = {
-    LayoutRow::button(res::ui2_general_btnClose_png, {-6, -6}, PrivilegeLayer::kClose).from(1, 1).z(5),
+    LayoutRow::button(res::ui2_general_btnClose_png, {-40, -40}, PrivilegeLayer::kClose).from(1, 1).z(5),
 };
 enum FrameRow { kVipRow = 2, kRechargeRow = 3, kBarBackRow = 4, kLeftRow = 5, kRightRow = 6 };
 constexpr LayoutRow kFrameRows[] = {

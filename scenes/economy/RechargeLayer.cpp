@@ -37,7 +37,7 @@ constexpr size_t kSkippedRecord = 1;   // the record the server keeps for itself
 
 enum PanelRow { kCloseRow = 0 };
 constexpr LayoutRow kPanelRows[] = {
-    LayoutRow::button(res::ui2_general_btnClose_png, {-6, -6}, RechargeLayer::kClose).from(1, 1).z(5),
+    LayoutRow::button(res::ui2_general_btnClose_png, {-40, -40}, RechargeLayer::kClose).from(1, 1).z(5),
 };
 enum FrameRow { kVipRow = 2, kPrivilegesRow = 3, kBarBackRow = 4 };
 constexpr LayoutRow kFrameRows[] = {
