@@ -163,7 +163,12 @@ void ItemLayer::setFrontBg(std::string icon) {
     batch_ = nullptr;
     back_ = border_ = quality_ = selectBg_ = element_ = attack_ = nullptr;
     icon_ = nullptr;
-    // The badges of the earlier build stay as children; the new build adds its own.
+    // The new build adds badges of its own: the earlier ones would stay under its pictures.
+    if (levelBadge_) levelBadge_->removeFromParentAndCleanup(true);
+    if (countBadge_) countBadge_->removeFromParentAndCleanup(true);
+    levelBadge_ = countBadge_ = nullptr;
+    levelLabel_ = countLabel_ = nullptr;
+    levelUnit_ = countUnit_ = nullptr;
     initData(std::move(icon), bg_, borderType_);
 }
 
