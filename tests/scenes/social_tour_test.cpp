@@ -64,7 +64,16 @@ TEST_F(SocialTour, ThePlayerOpensEachWindowFromTheHubToursItAndClosesIt) {
         EXPECT_EQ(engine::test::findByTypeName(running(), c.window), nullptr) << c.window << " closed";
     }
     EXPECT_EQ(sent(20321), 1u) << "one line said in the chat";
-    EXPECT_EQ(userLocalData.chatQueue.history.size(), 1u) << "the line the server said back, kept";
+    // Other screens of the tour add system lines (gains); the world line the server said back is kept once.
+    const auto& history = userLocalData.chatQueue.history;
+    EXPECT_EQ(std::count_if(history.begin(), history.end(),
+                            [](const tagChatReceiveInfo& i) {
+                                return i.line.kind == 0 && i.line.sender == "Wanderer" && i.line.text == "Hello, world!";
+                            }),
+              1)
+        << "the line the server said back, kept";
+    EXPECT_EQ(std::count_if(history.begin(), history.end(), [](const tagChatReceiveInfo& i) { return i.line.kind == 0; }), 1)
+        << "no other world line";
     EXPECT_EQ(sent(20252), 1u) << "new suggestions were asked for";
     EXPECT_EQ(userLocalData.mapFriendRecommend.size(), 2u);
     EXPECT_EQ(sent(20259), 1u) << "the friend's details were asked for";
