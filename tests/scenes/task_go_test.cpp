@@ -195,6 +195,24 @@ TEST_F(TaskGo, CampaignTasksReachTheirChapter) {
     }
 }
 
+TEST_F(TaskGo, ABigChapterWithoutChaptersOpensNothing) {
+    clearedTwoStages();
+    // The sample table gives every big chapter its chapters: this one loses them for the test.
+    struct Restore {
+        std::map<int, tagChapterData> kept = dataDispatcher.chapterTable;
+        ~Restore() { dataDispatcher.chapterTable = kept; }
+    } restore;
+    for (auto it = dataDispatcher.chapterTable.begin(); it != dataDispatcher.chapterTable.end();)
+        it = it->second.BigMapID == 7 ? dataDispatcher.chapterTable.erase(it) : std::next(it);
+    TaskLayer::isPriCityCreate = true;
+    goFor(29, 1, 7);
+    settle(0.6);
+    EXPECT_EQ(engine::test::findByType<LevelScene>(running()), nullptr);
+    TaskLayer* window = TaskLayer::getLayer();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(toastOn(window), text(952));
+}
+
 TEST_F(TaskGo, OnTheChapterMapTheStagePanelOpensInstead) {
     clearedTwoStages();
     TaskLayer::isPriCityCreate = false;
