@@ -1,6 +1,7 @@
 #include "scenes/town/About.h"
 
 #include "engine/Director.h"
+#include "scenes/town/AccountDialog.h"
 #include "ui/KitParts.h"
 #include "ui/WindowLayout.h"
 #include "util/ResourcePaths.h"
@@ -35,15 +36,7 @@ engine::Scene* About::scene() {
 
 bool About::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
-    const Size win = engine::Director::instance().getWinSize();
-    setContentSize(win);
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
-    engine::Node* panel = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, kPanel);
-    panel->setPosition(win.width / 2, win.height / 2);
-    addChild(panel);
+    engine::Node* panel = accountdialog::addShadeAndPanel(this, kPanel);
     engine::Node* frame = kit::nineSlice(res::ui2_general_GOuterFrame_png, kFrame);
     frame->setPosition(kPanel.width / 2, kPanel.height / 2);
     panel->addChild(frame);

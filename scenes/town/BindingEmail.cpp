@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "net/RefString.h"
 #include "scenes/town/PopBoxLayer.h"
+#include "scenes/town/AccountDialog.h"
 #include "ui/KitParts.h"
 #include "ui/PopupWindow.h"
 #include "ui/StretchButton.h"
@@ -64,16 +65,7 @@ bool BindingEmail::validMail(const std::string& text) {
 
 bool BindingEmail::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
-    const Size win = engine::Director::instance().getWinSize();
-    setContentSize(win);
-
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
-    panel_ = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, kPanel);
-    panel_->setPosition(win.width / 2, win.height / 2);
-    addChild(panel_);
+    panel_ = accountdialog::addShadeAndPanel(this, kPanel);
     engine::Node* outer = kit::titledFrame(kOuter, kInner, res::ui2_character_chrBindMailNP_png);
     outer->setPosition(kPanel.width / 2, kPanel.height / 2);
     panel_->addChild(outer);
@@ -89,15 +81,8 @@ bool BindingEmail::init() {
         accountFrame->addChild(account);
     }
 
-    box_ = engine::EditBox::create(kBox);
-    box_->setFont(kit::kFont1, kBoxFont);
-    box_->setInputMode(engine::EditBoxInputMode::EmailAddress);
-    box_->setReturnType(engine::KeyboardReturnType::Done);
-    box_->setTouchPriority(0);
-    box_->setDelegate(this);
-    box_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    box_->setPosition(kOuter.width / 2 + kBoxX, kMailY);
-    outer->addChild(box_, 1);
+    box_ = accountdialog::addBox(outer, kBox, kBoxFont, Vec2(kOuter.width / 2 + kBoxX, kMailY), this,
+                                 engine::EditBoxInputMode::EmailAddress);
 
     status_ = engine::Label::create("", kit::kFont1, 40);
     if (status_) {

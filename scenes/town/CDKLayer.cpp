@@ -5,6 +5,7 @@
 #include "net/NetDispatcher.h"
 #include "net/messages/RechargeNoticeSignNotifications.h"
 #include "scenes/economy/TreasureBag.h"
+#include "scenes/town/AccountDialog.h"
 #include "ui/KitParts.h"
 #include "ui/WindowLayout.h"
 #include "util/ResourcePaths.h"
@@ -38,34 +39,18 @@ engine::Scene* CDKLayer::scene() {
 
 bool CDKLayer::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
-    const Size win = engine::Director::instance().getWinSize();
-    setContentSize(win);
-
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
-    panel_ = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, kPanel);
-    panel_->setPosition(win.width / 2, win.height / 2);
-    addChild(panel_);
+    panel_ = accountdialog::addShadeAndPanel(this, kPanel);
     engine::Node* outer = kit::titledFrame(kOuter, kInner, res::ui2_character_chr_code_png);
     outer->setPosition(kPanel.width / 2, kPanel.height / 2);
     panel_->addChild(outer);
     kit::buildLayout(outer, kRows, this);
 
     // The hint stands in the empty box; it is never part of the code.
-    box_ = engine::EditBox::create(kBox);
-    box_->setFont(kit::kFont1, 35);
+    box_ = accountdialog::addBox(outer, kBox, 35, Vec2(kOuter.width / 2, kFieldY), this,
+                                 engine::EditBoxInputMode::SingleLine);
     box_->setMaxLength(kMaxCharacters);
-    box_->setInputMode(engine::EditBoxInputMode::SingleLine);
     box_->setInputFlag(engine::EditBoxInputFlag::Sensitive);
-    box_->setReturnType(engine::KeyboardReturnType::Done);
     box_->setPlaceHolder(dataDispatcher.GetStringData(kTextHint));
-    box_->setTouchPriority(0);
-    box_->setDelegate(this);
-    box_->setAnchorPoint(Vec2(0.5f, 0.5f));
-    box_->setPosition(kOuter.width / 2, kFieldY);
-    outer->addChild(box_, 1);
 
     TreasureBag::AddTo(this);
     return true;

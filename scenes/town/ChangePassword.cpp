@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "net/RefString.h"
 #include "scenes/town/PopBoxLayer.h"
+#include "scenes/town/AccountDialog.h"
 #include "ui/KitParts.h"
 #include "ui/WindowLayout.h"
 #include "util/ResourcePaths.h"
@@ -59,16 +60,7 @@ engine::Scene* ChangePassword::scene() {
 
 bool ChangePassword::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
-    const Size win = engine::Director::instance().getWinSize();
-    setContentSize(win);
-
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
-    panel_ = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, kPanel);
-    panel_->setPosition(win.width / 2, win.height / 2);
-    addChild(panel_);
+    panel_ = accountdialog::addShadeAndPanel(this, kPanel);
     engine::Node* outer = kit::titledFrame(kOuter, kInner, res::ui2_character_chrChangePasswordNP_png);
     outer->setPosition(kPanel.width / 2, kPanel.height / 2);
     panel_->addChild(outer);
@@ -76,17 +68,10 @@ bool ChangePassword::init() {
     const std::vector<engine::Node*> nodes = kit::buildLayout(outer, kRows, this);
     for (int f = kOld; f <= kRepeat; ++f) {
         frames_[f] = nodes[kFrameRow + f];
-        engine::EditBox* b = engine::EditBox::create(kBox);
-        b->setFont(kit::kFont1, 35);
+        engine::EditBox* b = accountdialog::addBox(outer, kBox, 35, Vec2(kOuter.width / 2 + kBoxX, kRowY[f]), this,
+                                                   engine::EditBoxInputMode::SingleLine, f);
         b->setMaxLength(kMaxCharacters);
-        b->setInputMode(engine::EditBoxInputMode::SingleLine);
         b->setInputFlag(engine::EditBoxInputFlag::Password);
-        b->setReturnType(engine::KeyboardReturnType::Done);
-        b->setTouchPriority(0);
-        b->setDelegate(this);
-        b->setAnchorPoint(Vec2(0.5f, 0.5f));
-        b->setPosition(kOuter.width / 2 + kBoxX, kRowY[f]);
-        outer->addChild(b, 1, f);
         boxes_[f] = b;
     }
     return true;
