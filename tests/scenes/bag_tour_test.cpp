@@ -81,7 +81,7 @@ protected:
 TEST_P(BagTour, EveryStepOfTheBagAndTheEquipmentScreenIsTakenAndEveryScreenIsLegible) {
     GameServerProcess::Options o;
     o.scenarioPath = std::string(SOURCE_DIR) + "/tools/gameserver/scenarios/default.json";
-    o.lifetime = 300;   // beyond the tour's own bound, which a loaded machine may need
+    o.lifetime = 600;   // beyond the tour's own bound, which a loaded machine may need
     server_ = std::make_unique<GameServerProcess>(o);
     ASSERT_TRUE(server_->started());
     netDispatcher.ConnectTo("127.0.0.1", server_->portText());

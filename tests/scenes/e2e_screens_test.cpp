@@ -277,6 +277,8 @@ TEST_P(Screens, HubAsDrawn) {
         }));
         steady(0.5);
     }
+    hub = find<PrimaryCity>();   // a lost link would have taken the player back to the title
+    ASSERT_NE(hub, nullptr) << engine::test::dumpTree(running());
     engine::Image shot = capture("hub");
     ASSERT_EQ(shot.width, GetParam().width);
     // The buttons on the right stand inside the window and show their pictures.
@@ -292,7 +294,7 @@ TEST_P(Screens, HubAsDrawn) {
     ASSERT_TRUE(engine::test::tap(hub->rechargeButton()));
     steady(0.5);
     capture("hub-recharge");
-    EXPECT_NE(engine::test::findByTypeName(hub, "RechargeLayer"), nullptr);
+    EXPECT_NE(engine::test::findByTypeName(running(), "RechargeLayer"), nullptr);
 }
 
 // The campaign from the hub: the chapter map, a stage panel, the star exchange, a sweep and a
@@ -318,6 +320,8 @@ TEST_P(Screens, CampaignAsDrawn) {
         }));
         steady(0.5);
     }
+    hub = find<PrimaryCity>();
+    ASSERT_NE(hub, nullptr) << engine::test::dumpTree(running());
     ASSERT_NE(hub->building(PrimaryCity::kWay), nullptr);
     ASSERT_TRUE(tapButton(hub->building(PrimaryCity::kWay)->getArmature()));
 

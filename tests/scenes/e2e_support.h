@@ -146,7 +146,7 @@ protected:
     // Both servers; the account server lists the game server, and the account file of an
     // earlier session names it (the title scene connects there before any choice).
     // lifetime: seconds the game server lives (a long tour on a loaded machine needs more).
-    void startServers(const char* scenario, double lifetime = 120) {
+    void startServers(const char* scenario, double lifetime = 600) {
         GameServerProcess::Options o;
         o.scenarioPath = scenarioPath(scenario);
         o.lifetime = lifetime;

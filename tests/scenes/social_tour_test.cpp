@@ -25,7 +25,8 @@ protected:
     // Runs the game's scripted player from here until it ends (bounded in real time).
     std::unique_ptr<engine::test::ScriptedPlayer> tour() {
         auto player = autoplay::makePlayer("");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        // The whole hub tour; a sanitizer build on a loaded machine takes minutes.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
         while (!player->finished() && std::chrono::steady_clock::now() < deadline) {
             harness_.stepFrames(1);
             player->afterFrame();

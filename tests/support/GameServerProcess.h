@@ -18,7 +18,8 @@ public:
         std::string scenarioPath;      // empty: the default scenario
         std::string scenarioJson;      // when set, written to a file and used instead
         std::vector<std::string> faults;   // e.g. "bytewise", "count=-1", "kick=20700"
-        double lifetime = 120;
+        // Past the longest a test may run (ctest stops it at 300 s): a stray server still goes.
+        double lifetime = 600;
     };
     struct Request {
         int type = 0;

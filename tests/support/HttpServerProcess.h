@@ -34,7 +34,7 @@ public:
         const std::string portFile = dir_ + "/port";
         std::filesystem::create_directories(updateDir());
         std::vector<std::string> args = {"python3", std::string(SOURCE_DIR) + "/tools/httpserver/httpserver.py",
-                                         "--port", "0", "--port-file", portFile, "--lifetime", "300",
+                                         "--port", "0", "--port-file", portFile, "--lifetime", "600",
                                          "--log-file", logPath(), "--update-dir", updateDir()};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
