@@ -19,12 +19,21 @@
 #include "scenes/pets/AttributeContainer.h"
 #include "scenes/pets/FormationGuideBook.h"
 #include "scenes/pets/FormationLayer.h"
+#include "scenes/pets/InfoLayer.h"
+#include "scenes/pets/PetCallLayer.h"
+#include "scenes/pets/PetFusionLayer.h"
+#include "scenes/pets/PetFusionRegion.h"
+#include "scenes/pets/PetFusionedList.h"
+#include "scenes/pets/PetHouseLayer.h"
 #include "scenes/pets/PetInfoLayer.h"
+#include "scenes/pets/PetMapLayer.h"
+#include "scenes/pets/PetStarupLayer.h"
 #include "scenes/town/MainCityDownBar.h"
 #include "scenes/town/MainCityTopBar.h"
 #include "scenes/town/PrimaryCity.h"
 #include "ui/BuyDialog.h"
 #include "ui/PopUpButton.h"
+#include "ui/PopupWindow.h"
 #include "ui/TableControl.h"
 #include "ui/ExtSprite.h"
 #include "ui/SpriteButton.h"
@@ -153,6 +162,81 @@ Node* cancelPurchase(Scene*, Node* window) {
     return nullptr;
 }
 
+// A button of a window by its delegate tag.
+Node* buttonOf(Node* window, int tag) {
+    std::vector<StretchButton*> buttons;
+    if (window) engine::test::findAllByType(window, buttons);
+    for (StretchButton* b : buttons)
+        if (b->getButtonTag() == tag && shown(b)) return b;
+    return nullptr;
+}
+
+// The pet house's first material slot, once the main pet is on its pedestal.
+Node* materialSlot(Scene*, Node* window) {
+    auto* fusion = engine::test::findByType<PetFusionLayer>(window);
+    if (!fusion || fusion->shownPet() == 0 || !fusion->fusionRegion()) return nullptr;
+    return shown(fusion->fusionRegion()->slot(0));
+}
+
+Node* listOk(Scene*, Node* window) { return buttonOf(window, PetFusionedList::TAG_BTN_OK); }
+
+Node* starupTab(Scene*, Node* window) {
+    auto* house = dynamic_cast<PetHouseLayer*>(window);
+    if (!house || !house->GetTableCtrl() || house->GetTableCtrl()->selectedIndex() != PetHouseLayer::kFusionTab) return nullptr;
+    return shown(house->GetTableCtrl()->cards()[PetHouseLayer::kStarupTab].card);
+}
+
+Node* starupButton(Scene*, Node* window) {
+    auto* starup = engine::test::findByType<PetStarupLayer>(window);
+    return starup && starup->shownPet() != 0 ? shown(starup->starupButton()) : nullptr;
+}
+
+Node* popupOk(Scene*, Node* window) {
+    auto* popup = dynamic_cast<PopupWindow*>(window);
+    return popup ? shown(popup->getFirstButton()) : nullptr;
+}
+
+Node* houseClose(Scene*, Node* window) {
+    auto* house = dynamic_cast<PetHouseLayer*>(window);
+    return house ? shown(house->closeButton()) : nullptr;
+}
+
+template <int Tag>
+Node* houseButton(Scene*, Node* window) { return buttonOf(window, Tag); }
+
+template <int Tag>
+Node* summonButton(Scene*, Node* window) {
+    auto* call = dynamic_cast<PetCallLayer*>(window);
+    if (!call || call->overlay() || call->revealShowing() || call->physicsRunning()) return nullptr;
+    return buttonOf(window, Tag);
+}
+
+// Outside the rules panel: the gold summon's button, which the rules' blocker keeps from summoning.
+Node* outsideRules(Scene* s, Node* window) {
+    auto* rules = dynamic_cast<InfoLayer*>(window);
+    if (!rules || !rules->panel() || rules->panel()->numberOfRunningActions() > 0) return nullptr;
+    auto* call = engine::test::findByType<PetCallLayer>(s);
+    return call ? buttonOf(call, PetCallLayer::kTen) : nullptr;
+}
+
+// The reveal's OK on the summoning's grey layer, once every result is out.
+Node* revealOk(Scene* s, Node* window) {
+    auto* call = engine::test::findByType<PetCallLayer>(s);
+    return call && call->revealShowing() && window == call->overlay() ? buttonOf(window, PetCallLayer::kOK) : nullptr;
+}
+
+template <int Tab>
+Node* atlasTab(Scene*, Node* window) {
+    auto* atlas = dynamic_cast<PetMapLayer*>(window);
+    if (!atlas || !atlas->tabs() || atlas->currentTab() == Tab) return nullptr;
+    return shown(atlas->tabs()->cards()[Tab].card);
+}
+
+Node* atlasToggle(Scene*, Node* window) {
+    auto* atlas = dynamic_cast<PetMapLayer*>(window);
+    return atlas && atlas->skillsButton() && atlas->skillsButton()->GetEnabled() ? shown(atlas->skillsButton()) : nullptr;
+}
+
 struct Step {
     const char* window;   // on the hub; empty: the hub itself
     const char* what;
@@ -172,10 +256,21 @@ constexpr Step kSteps[] = {
     {"", "open the rankings", building<PrimaryCity::kBoard>},
     {"RankLayer", "close the rankings", closeStandIn},
     {"", "open the pet house", building<PrimaryCity::kHospital>},
-    {"PetHouseLayer", "close the pet house", closeStandIn},
+    {"PetHouseLayer", "open the fusion material list", materialSlot},
+    {"PetFusionedList", "take the material list as it is", listOk},
+    {"PetHouseLayer", "turn to the star-up tab", starupTab},
+    {"PetHouseLayer", "ask for a star the pet lacks the materials for", starupButton},
+    {"PopupWindow", "close the star-up's refusal", popupOk},
+    {"PetHouseLayer", "close the pet house", houseClose},
     {"", "open the smithy", building<PrimaryCity::kSmithy>},
     {"", "open the summoning", building<PrimaryCity::kSummon>},
-    {"PetCallLayer", "close the summoning", closeStandIn},
+    {"PetCallLayer", "read the summoning rules", summonButton<PetCallLayer::kRules>},
+    {"InfoLayer", "close the rules with a tap beside them", outsideRules},
+    {"PetCallLayer", "take the free diamond summon", summonButton<PetCallLayer::kDiamond>},
+    {"TouchDispatcherLayer", "take the diamond result", revealOk},
+    {"PetCallLayer", "summon with gold", summonButton<PetCallLayer::kGold>},
+    {"TouchDispatcherLayer", "take the gold result", revealOk},
+    {"PetCallLayer", "close the summoning", summonButton<PetCallLayer::kClose>},
     {"", "tap the tower", building<PrimaryCity::kTower>},
     {"", "open the tasks", icon<PrimaryCity::kTask>},
     {"", "open the chat", icon<PrimaryCity::kChat>},
@@ -221,7 +316,9 @@ constexpr Step kSteps[] = {
     {"", "open the friends", menuIcon<MainCityDownBar::kFriends>},
     {"FriendLayer", "look through the friends", nullptr},
     {"", "open the atlas", menuIcon<MainCityDownBar::kAtlas>},
-    {"PetMapLayer", "close the atlas", closeStandIn},
+    {"PetMapLayer", "look at the fire pets", atlasTab<5>},
+    {"PetMapLayer", "read the chosen pet's skills", atlasToggle},
+    {"PetMapLayer", "close the atlas", houseButton<PetMapLayer::kCloseTag>},
     {"", "close the ball menu", ball<true>},
 };
 

@@ -1,21 +1,51 @@
 #pragma once
-// Stand-in until the pets screens are built: the pet house window the hint dialog opens, naming
-// itself; it closes on its close button, a tap outside and the back key.
-#include "ui/StandInWindow.h"
+// The pet house: a modal window with two tabs, pet fusion and pet star-up. While it is up the
+// armatures of the pets on the battle seats stay loaded, and it shows the message popups and
+// the fusion material list its tabs ask for.
+#include "engine/NotificationCenter.h"
+#include "engine/Types.h"
+#include "ui/Delegates.h"
+#include "ui/TableControl.h"
+#include "ui/TouchDispatcherLayer.h"
 
-class PetHouseLayer : public StandInWindow {
+class PetHouseLayer : public TouchDispatcherLayer,
+                      public TableControlDelgate,
+                      public StretchButtonDelgate,
+                      public PopupWindowDelegate {
 public:
+    static const engine::Vec2 POSITION_ORIGIN;        // the shown tab's content
+    static const engine::Vec2 POSITION_OUT_OF_VIEW;   // the hidden one, parked off the screen
+    static constexpr int TAG_BTN_CLOSE = 1000;
+    enum Tab { kFusionTab = 0, kStarupTab = 1 };
+
     static PetHouseLayer* create();
-    // Opened on a tab: 0 the pets, 1 fusion (the battle result opens the first).
+    // Opens on the given tab (0 fusion, 1 star-up).
     static PetHouseLayer* createWithIdx(int tab);
-    bool init() override { return initStandIn("PetHouseLayer"); }
-    bool init(int tab) {
-        tab_ = tab;
-        return initStandIn("PetHouseLayer");
-    }
-    int getTab() const { return tab_; }
+    bool init() override;
     const char* typeName() const override { return "PetHouseLayer"; }
+    void onEnter() override;
+    void onExit() override;
+
+    TableControl* GetTableCtrl() const { return tabs_; }
+    int getTab() const { return tabs_ ? tabs_->selectedIndex() : kFusionTab; }
+    engine::Node* mainBackground() const { return mainBg_; }
+    engine::Node* closeButton() const { return close_; }
+
+    void SelectCardChange(int card, engine::Node* content) override;
+    void UnselectCardChange(int card, engine::Node* content) override;
+    void TouchDisabledCard(int card) override;
+    void StrectButtonTouchEnded(int tag, engine::Node* button) override;
+    // The back key closes the window as its close button does.
+    void keyBackClicked() override;
+    void OnTouchOutOfWindow(PopupWindow*) override {}
+
+    void callFuncForPopupWindow(const engine::Payload& which);
+    void callFuncForPopupList(const engine::Payload&);
 
 private:
-    int tab_ = 0;
+    void loadSeatArmatures(bool load);
+    engine::Node* mainBg_ = nullptr;
+    TableControl* tabs_ = nullptr;
+    engine::Node* close_ = nullptr;
+    bool closing_ = false;
 };

@@ -67,8 +67,8 @@ TEST_F(Dialogs, TheScreensItOpensCloseEveryWayAndLeaveNoTouchBehind) {
         {"the back key", [](StandInWindow*) { Director::instance().keypadDispatcher().dispatchBack(); }},
     };
     const Vec2 centre(Director::instance().getWinSize().width / 2, Director::instance().getWinSize().height / 2);
-    // The screens still standing in; the built ones have closing tests of their own.
-    for (DialogType type : {DialogPetHouseFull}) {
+    // The screens still standing in (none now); the built ones have closing tests of their own.
+    for (DialogType type : std::vector<DialogType>{}) {
         for (const Way& way : ways) {
             const Node* before = test::probeTouch(centre);
             DialogLayer* dialog = DialogLayer::CreateDialogLayer(type);

@@ -6,9 +6,6 @@
 #include "scenes/battle/PKLayer.h"
 #include "scenes/battle/RankLayer.h"
 #include "scenes/economy/ExcellentActivity.h"
-#include "scenes/pets/PetCallLayer.h"
-#include "scenes/pets/PetHouseLayer.h"
-#include "scenes/pets/PetMapLayer.h"
 #include "scenes/town/UpGradeLayer.h"
 #include "ui/StretchButton.h"
 #include "../ui/scene_kit_support.h"
@@ -26,9 +23,6 @@ const Factory kFactories[] = {
     {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
     {"PKLayer", [] { return PKLayer::create(); }},
     {"RankLayer", [] { return RankLayer::create(); }},
-    {"PetCallLayer", [] { return PetCallLayer::create(); }},
-    {"PetMapLayer", [] { return PetMapLayer::create(); }},
-    {"PetHouseLayer", [] { return PetHouseLayer::create(); }},
 };
 
 enum class Close { Button, Outside, BackKey };
