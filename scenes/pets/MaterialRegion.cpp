@@ -34,12 +34,13 @@ bool MaterialRegion::init() {
         addChild(slots_[i]);
         const Size s = slots_[i]->getContentSize();
         // A strip under the slot, so the amount never hides the picture.
-        Node* cover = kit::nineSlice(res::ui2_general_GPropCover_png, Size(s.width, 30));
+        Node* cover = kit::nineSlice(res::ui2_PetHouse_captionFrame_png, Size(s.width, 30));
         cover->setPosition(s.width / 2, -16);
         slots_[i]->addChild(cover, 3, TAG_SPR_CVR);
         amounts_[i] = Label::create("", kit::kFont1, 24);
         if (amounts_[i]) {
             amounts_[i]->setPosition(cover->getContentSize().width / 2, cover->getContentSize().height / 2);
+            amounts_[i]->setColor(Color3B(255, 255, 255));
             cover->addChild(amounts_[i]);
         }
         Sprite* plate = kit::picture(res::ui2_PetHouse_captionFrame_png);

@@ -1,5 +1,6 @@
 #include "scenes/pets/PetMapLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/DataDispatcher.h"
@@ -133,6 +134,7 @@ bool PetMapLayer::init() {
         const int n = static_cast<int>(ids_[t].size());
         g->SetGrid(Size(4, std::ceil(n / 4.0f)), 10, kCell, kView, ScrollDirection::Vertical);
         g->SetDelegate(this);
+        g->setAnchorPoint(Vec2(0, 0));
         g->setPosition((kContent.width - kView.width) / 2, (kContent.height - kView.height) / 2);
         g->SetEnabled(t == 0);
         grids_[t] = g;
@@ -173,15 +175,16 @@ void PetMapLayer::ActiveAtIndex(void* grid, Layer* cell, int index) {
     if (tab < 0 || !cell || index < 0 || index >= static_cast<int>(ids_[tab].size())) return;
     const int id = ids_[tab][static_cast<size_t>(index)];
     const tagPetData* pet = dataDispatcher.GetPetData(id);
-    const tagModelData* model = petfig::modelOf(pet);
     const int state = stateOf(id);
     cell->removeAllChildren();
-    ItemLayer* icon = ItemLayer::Create(model ? model->icon : std::string(), ItemBackgroundNormal, ItemBorder1);
-    if (!icon) return;
-    icon->setFrontOpacity(state == 1 ? 255 : 125);
-    icon->ignoreAnchorPointForPosition(false);
+    // The pet's icon in its grade frame (the kit's item icon finds its frames by item names).
+    Sprite* icon = petfig::iconWithFrame(pet);
+    icon->setCascadeOpacityEnabled(true);
+    icon->setOpacity(state == 1 ? 255 : 125);
     icon->setAnchorPoint(Vec2(0, 0));
     icon->setPosition(0, 50);
+    const Size is = icon->getContentSize();   // fitted to the cell's 140 x 140 above its name
+    if (is.width > 140 || is.height > 140) icon->setScale(140 / std::max(is.width, is.height));
     icon->setUserObject(PetIDAndState::create(id, state));
     cell->addChild(icon, 1, index);
     Sprite* plate = kit::picture(res::ui2_PetMap_namePlate_png);
@@ -200,7 +203,16 @@ void PetMapLayer::markSelected(int tab, int index, bool on) {
     if (!g) return;
     for (const tagGridLayer& c : g->cells()) {
         if (c.index != index || !c.layer) continue;
-        if (ItemLayer* icon = dynamic_cast<ItemLayer*>(c.layer->getChildByTag(index))) icon->setSelected(on, ItemSelectedPet);
+        Node* icon = c.layer->getChildByTag(index);
+        if (!icon) continue;
+        Node* mark = icon->getChildByTag(kSelectedTag);
+        if (on && !mark) {
+            Sprite* ring = kit::picture(res::ui2_general_GFrameChosen_png);
+            ring->setPosition(icon->getContentSize().width / 2, icon->getContentSize().height / 2);
+            icon->addChild(ring, 3, kSelectedTag);
+        } else if (!on && mark) {
+            mark->removeFromParent();
+        }
     }
 }
 
