@@ -44,8 +44,12 @@ protected:
     static nlohmann::json withItems(int have20003, int have41001) {
         nlohmann::json s = loadtest::scenarioJson("default.json");
         auto& records = s["replies"]["20180"][0]["records"];
-        records.push_back({{"uid", 2101}, {"itemId", 20003}, {"amount", have20003}});
-        records.push_back({{"uid", 2102}, {"itemId", 41001}, {"amount", have41001}});
+        nlohmann::json kept = nlohmann::json::array();   // the bag's own stones of these kinds go
+        for (const auto& r : records)
+            if (r["itemId"] != 20003 && r["itemId"] != 41001) kept.push_back(r);
+        records = kept;
+        records.push_back({{"uid", 2901}, {"itemId", 20003}, {"amount", have20003}});
+        records.push_back({{"uid", 2902}, {"itemId", 41001}, {"amount", have41001}});
         s["replies"]["20180"][0]["fields"]["total"] = records.size();
         return s;
     }
