@@ -191,9 +191,10 @@ Node* starupButton(Scene*, Node* window) {
     return starup && starup->shownPet() != 0 ? shown(starup->starupButton()) : nullptr;
 }
 
+// The OK of the pet house's own message popup (not another screen's).
 Node* popupOk(Scene*, Node* window) {
     auto* popup = dynamic_cast<PopupWindow*>(window);
-    return popup ? shown(popup->getFirstButton()) : nullptr;
+    return popup && dynamic_cast<PetHouseLayer*>(popup->getParent()) ? shown(popup->getFirstButton()) : nullptr;
 }
 
 Node* houseClose(Scene*, Node* window) {
