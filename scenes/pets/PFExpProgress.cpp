@@ -53,8 +53,11 @@ bool PFExpProgress::initWithKind(bool isElement) {
     gain_ = Label::create("", kit::kFont1, 35);
     level_ = Label::create("", kit::kFont1, 26);
     if (!amount_ || !gain_ || !level_) return false;
+    // On a dark strip of its own, readable over the filled and the empty track alike.
+    Node* strip = kit::nineSlice(res::ui2_PetHouse_captionFrame_png, Size(150, 28));
+    strip->setPosition(kBarSize.width / 2, kBarSize.height / 2);
+    addChild(strip, 2);
     amount_->setPosition(kBarSize.width / 2, kBarSize.height / 2);
-    amount_->setColor(Color3B(50, 25, 10));
     addChild(amount_, 2);
     gain_->setAnchorPoint(Vec2(0, 0.5f));
     gain_->setPosition(kBarSize.width + 12, kBarSize.height / 2);

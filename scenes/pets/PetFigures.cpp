@@ -83,7 +83,7 @@ Sprite* iconWithFrame(const tagPetData* pet) {
         if (Sprite* icon = battlepics::picture(model->icon)) {
             const Size fs = frame->getContentSize();
             icon->setPosition(fs.width / 2, fs.height / 2);
-            frame->addChild(icon, -1);
+            frame->addChild(icon, 1);
         }
     }
     return frame;

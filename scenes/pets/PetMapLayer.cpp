@@ -113,6 +113,8 @@ bool PetMapLayer::init() {
     setBackdrop(shade);
     Node* frame = kit::nineSlice(res::ui2_PetMap_petMapFrame_png, kFrame);
     frame->setPosition(win_.width / 2, win_.height / 2);
+    // Narrower windows (4:3) see the whole frame, its close button too, a little smaller.
+    frame->setScale(std::min(1.0f, (win_.width - 40) / kFrame.width));
     addChild(frame, 0, kFrameTag);
     const std::vector<Node*> rows = kit::buildLayout(frame, kRows, this);
     const std::vector<Node*> panel = kit::buildLayout(rows[kRightRow], kPanelRows, this);

@@ -37,6 +37,7 @@ protected:
     PetHouseLayer* openHouse(int tab = 0, const std::vector<ExtraPet>& pets = kOffSeat) {
         nlohmann::json scenario = withPets(loadtest::scenarioJson("default.json"), pets);
         scenario["player"]["vip"] = 4;   // the automatic choice's privilege
+        scenario["player"]["level"] = 30;   // both tabs open
         hub_ = enterHub(scenario);
         if (!hub_) return nullptr;
         house_ = open(hub_, tab == 0 ? PetHouseLayer::create() : PetHouseLayer::createWithIdx(tab));

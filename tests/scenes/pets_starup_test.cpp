@@ -32,7 +32,8 @@ const std::string S2 = "GIconStar2.png", S3 = "GIconStar3.png", S4 = "GIconStar4
 
 class Starup : public PetsTest {
 protected:
-    PetStarupLayer* openTab(const nlohmann::json& scenario) {
+    PetStarupLayer* openTab(nlohmann::json scenario) {
+        scenario["player"]["level"] = 30;   // the star-up tab open
         hub_ = enterHub(scenario);
         if (!hub_) return nullptr;
         house_ = open(hub_, PetHouseLayer::createWithIdx(1));
