@@ -95,6 +95,10 @@ TEST_F(TaskGo, FeatureTasksOpenTheirWindowInTheTaskWindowsPlace) {
     weapon.amount = 1;
     userLocalData.vUserItem.push_back(weapon);
     userLocalData.vUserEquip = userLocalData.GetUserEquip(1, false);
+    // The pet house's star-up tab, where the star tasks lead, is closed below its own level.
+    const tagOpenLevelData* starup = dataDispatcher.getOpenLevel(OPENLEVEL_162);
+    ASSERT_NE(starup, nullptr);
+    userLocalData.level = std::max(userLocalData.level, starup->Level);
     struct Case { int taskClass; const char* opens; int tab; };
     const Case cases[] = {
         {3, "TMallLayer", -1},  {20, "TMallLayer", -1}, {26, "TMallLayer", -1},
