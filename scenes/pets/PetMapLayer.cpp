@@ -34,7 +34,8 @@ const res::Path* const kCaptions[PetMapLayer::kTabCount] = {
 
 // On the frame (1320 x 860).
 constexpr LayoutRow kRows[] = {
-    LayoutRow::nineSlice(res::ui2_PetMap_leftPanel_png, {20, 30}, {641, 798}).anchor(0, 0),
+    // Over the right panel: the six tabs on its top reach past the left panel's width.
+    LayoutRow::nineSlice(res::ui2_PetMap_leftPanel_png, {20, 30}, {641, 798}).anchor(0, 0).z(1),
     LayoutRow::nineSlice(res::ui2_PetMap_rightPanel_png, {655, 26}, {653, 806}).anchor(0, 0),
     LayoutRow::button(res::ui2_general_btnClose_png, {9, 9}, PetMapLayer::kCloseTag).from(1, 1).anchor(1, 1).z(5),
 };
