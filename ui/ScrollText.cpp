@@ -95,8 +95,9 @@ void ScrollText::update(float) {
     if (passes_ < static_cast<uint8_t>(maxPasses_)) return;
     const auto& notices = userLocalData.vRollingNoticeRcvList;
     if (noticeIndex_ >= 0 && static_cast<size_t>(noticeIndex_) < notices.size()) {
-        // The hub finds the notice that ran by its id.
-        NotificationCenter::instance().post(kFinishNotification, Payload::integer(notices[noticeIndex_].noticeId));
+        // The hub finds the notice that ran by its id, and may remove this text while told:
+        // nothing of it is touched after the post.
         passes_ = 0;
+        NotificationCenter::instance().post(kFinishNotification, Payload::integer(notices[noticeIndex_].noticeId));
     }
 }
