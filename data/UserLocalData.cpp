@@ -91,6 +91,7 @@ void UserLocalData::initData() {
     mapSystemMail.clear();
     mapUserTask.clear();
     mapUserActivity.clear();
+    mapEventActivity.clear();
     mapActivityAccumulate.clear();
     mapUserLuckyCat.clear();
     mapUserIllustrator.clear();

@@ -149,7 +149,10 @@ public:
     std::map<unsigned, tagUserMail> mapUserMail;
     std::map<unsigned, tagUserMail> mapSystemMail;
     std::map<unsigned, tagUserTask> mapUserTask;
-    std::map<unsigned, tagUserActivity> mapUserActivity;
+    std::map<unsigned, tagUserActivity> mapUserActivity;   // reward-tier entries, by tier id
+    // Events the replies enter as activities of the centre, by activity id; apart from the
+    // tier entries, whose ids they would otherwise overwrite.
+    std::map<unsigned, tagUserActivity> mapEventActivity;
     std::map<unsigned, tagUserActivityAccumulate> mapActivityAccumulate;
     std::map<unsigned, tagUserLuckyCat> mapUserLuckyCat;
     std::map<unsigned, tagUserIllustrator> mapUserIllustrator;

@@ -17,15 +17,15 @@ inline void postPayload(const ReplyFrame& frame, const char* name) {
     engine::NotificationCenter::instance().post(name, engine::Payload::bytes(copy.data(), copy.size()));
 }
 
-// An event shown as an activity of the activity centre: the player's entry is written
-// whole; the activity table gets a row holding only the id when it has none, and a row
+// An event shown as an activity of the activity centre: the player's event entry is written
+// whole (never over a reward tier's entry of the same number); the activity table gets a row holding only the id when it has none, and a row
 // loaded from the configuration keeps its texts and times.
 inline void registerActivityEntry(uint32_t id, uint32_t count) {
     tagUserActivity entry;
     entry.id = id;
     entry.activityId = id;
     entry.count = count;
-    userLocalData.mapUserActivity[id] = entry;
+    userLocalData.mapEventActivity[id] = entry;
     auto& table = dataDispatcher.activityTable;
     if (table.find(id) == table.end()) {
         tagActivityData row;
@@ -42,7 +42,7 @@ inline bool holdsOnlyItsId(const tagActivityData& row) {
 // The entry goes; the table row goes only when it is one that held nothing but its id,
 // so the configuration's own rows are never lost. Callers keep ids, never row pointers.
 inline void removeActivityEntry(uint32_t id) {
-    userLocalData.mapUserActivity.erase(id);
+    userLocalData.mapEventActivity.erase(id);
     auto& table = dataDispatcher.activityTable;
     auto it = table.find(id);
     if (it != table.end() && holdsOnlyItsId(it->second)) table.erase(it);

@@ -72,7 +72,7 @@ TEST_F(ActivityMessages, PetFoodWindowsRegisterEntryThreeOnlyWhenFeedingIsSwitch
     ASSERT_EQ(userLocalData.vActivityPetFood.size(), 2u);
     EXPECT_EQ(userLocalData.vActivityPetFood[1].startTime, "18:00");
     EXPECT_EQ(userLocalData.vActivityPetFood[1].value, 20);
-    EXPECT_EQ(userLocalData.mapUserActivity.count(3), 0u);
+    EXPECT_EQ(userLocalData.mapEventActivity.count(3), 0u);
 
     switchesOn({4});
     dataDispatcher.activityTable.erase(3);
@@ -80,9 +80,9 @@ TEST_F(ActivityMessages, PetFoodWindowsRegisterEntryThreeOnlyWhenFeedingIsSwitch
     feed({petFoodCount(1), petFoodWindow("09:00", "10:00", 1)});
     EXPECT_EQ(userLocalData.vActivityPetFood.size(), 1u);
     EXPECT_EQ(rec.count("NotificationResponsePetFoodResult"), 1u);
-    ASSERT_EQ(userLocalData.mapUserActivity.count(3), 1u);
-    EXPECT_EQ(userLocalData.mapUserActivity[3].count, 5u);
-    EXPECT_EQ(userLocalData.mapUserActivity[3].activityId, 3u);
+    ASSERT_EQ(userLocalData.mapEventActivity.count(3), 1u);
+    EXPECT_EQ(userLocalData.mapEventActivity[3].count, 5u);
+    EXPECT_EQ(userLocalData.mapEventActivity[3].activityId, 3u);
     ASSERT_EQ(dataDispatcher.activityTable.count(3), 1u);
     EXPECT_EQ(dataDispatcher.activityTable[3].ID, 3);
     EXPECT_TRUE(dataDispatcher.activityTable[3].Name.empty());
@@ -98,7 +98,7 @@ TEST_F(ActivityMessages, SaleOfNoneLeavesNothingOnSaleAndBuyingRemovesOnlyItsBla
     EXPECT_EQ(userLocalData.sssPetId, 0);
     EXPECT_EQ(userLocalData.sssPetPrice, 0);
     EXPECT_EQ(userLocalData.sssPetCount, -1);
-    EXPECT_EQ(userLocalData.mapUserActivity.count(4), 0u);
+    EXPECT_EQ(userLocalData.mapEventActivity.count(4), 0u);
     ASSERT_NE(rec.last("NotificationLoadSaleSSSPetResult"), nullptr);
     EXPECT_EQ(rec.last("NotificationLoadSaleSSSPetResult")->bytes, bytesOf(sale(501, 980, 0)));
 
@@ -108,7 +108,7 @@ TEST_F(ActivityMessages, SaleOfNoneLeavesNothingOnSaleAndBuyingRemovesOnlyItsBla
     EXPECT_EQ(userLocalData.sssPetId, 501);
     EXPECT_EQ(userLocalData.sssPetPrice, 980);
     EXPECT_EQ(userLocalData.sssPetCount, 3);
-    EXPECT_EQ(userLocalData.mapUserActivity[4].count, 3u);
+    EXPECT_EQ(userLocalData.mapEventActivity[4].count, 3u);
     ASSERT_EQ(dataDispatcher.activityTable.count(4), 1u);
 
     feed(Msg(20963, 4).i16(2, 1));   // refused: nothing changes
@@ -116,7 +116,7 @@ TEST_F(ActivityMessages, SaleOfNoneLeavesNothingOnSaleAndBuyingRemovesOnlyItsBla
     EXPECT_EQ(dataDispatcher.activityTable.count(4), 1u);
     feed(Msg(20963, 4).i16(2, 0));
     EXPECT_EQ(userLocalData.sssPetCount, 0);
-    EXPECT_EQ(userLocalData.mapUserActivity.count(4), 0u);
+    EXPECT_EQ(userLocalData.mapEventActivity.count(4), 0u);
     EXPECT_EQ(dataDispatcher.activityTable.count(4), 0u);
     EXPECT_EQ(rec.count("NotificationBuySSSPetResult"), 2u);
 }
@@ -140,10 +140,10 @@ TEST_F(ActivityMessages, RowsOfTheConfigurationAreNeverBlankedNorErased) {
     EXPECT_EQ(dataDispatcher.activityTable[4].Caption, "One rare pet a day");
     EXPECT_EQ(dataDispatcher.activityTable[4].BeginDataTime, 1767225600);
     EXPECT_EQ(dataDispatcher.activityTable[7].Name, "Big spender");
-    EXPECT_EQ(userLocalData.mapUserActivity[7].count, 44u);
+    EXPECT_EQ(userLocalData.mapEventActivity[7].count, 44u);
 
     feed(Msg(20963, 4).i16(2, 0));
-    EXPECT_EQ(userLocalData.mapUserActivity.count(4), 0u);
+    EXPECT_EQ(userLocalData.mapEventActivity.count(4), 0u);
     ASSERT_EQ(dataDispatcher.activityTable.count(4), 1u);
     EXPECT_EQ(dataDispatcher.activityTable[4].TimeLimit, 3);
 }
@@ -157,13 +157,13 @@ TEST_F(ActivityMessages, ServerLoginValuesAreTakenOnlyWhileSwitchedOn) {
     EXPECT_EQ(userLocalData.serverLoginData[0], 9);
     EXPECT_EQ(userLocalData.serverLoginData[2], 1);
     EXPECT_EQ(userLocalData.serverLoginData[10], 0);
-    EXPECT_EQ(userLocalData.mapUserActivity.count(6), 0u);
+    EXPECT_EQ(userLocalData.mapEventActivity.count(6), 0u);
     EXPECT_EQ(rec.count("NotificationGetSeverLoginDataResult"), 1u);
 
     switchesOn({12});
     feed(values);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(userLocalData.serverLoginData[i], 100 + i) << i;
-    EXPECT_EQ(userLocalData.mapUserActivity[6].count, 100u);
+    EXPECT_EQ(userLocalData.mapEventActivity[6].count, 100u);
 
     feed(Msg(20973, 4).i16(2, 3));
     EXPECT_EQ(userLocalData.serverLoginData[0], 100);
@@ -187,7 +187,7 @@ TEST_F(ActivityMessages, ConsumptionRankingNamesAreReadWithinTheirFields) {
     EXPECT_EQ(userLocalData.consumeRankName[0], std::string(49, 'A'));
     EXPECT_EQ(userLocalData.consumeRankName[1], "Second");
     EXPECT_EQ(userLocalData.consumeRankValue[3], 40);
-    EXPECT_EQ(userLocalData.mapUserActivity[7].count, 40u);
+    EXPECT_EQ(userLocalData.mapEventActivity[7].count, 40u);
     EXPECT_EQ(rec.count("NotificationGetRankingInfoResult"), 1u);   // since switchesOn cleared the record
 }
 
@@ -260,4 +260,21 @@ TEST_F(ActivityMessages, ShortFramesAreDroppedWithoutChange) {
     EXPECT_EQ(userLocalData.sssPetCount, -1);
     EXPECT_TRUE(userLocalData.vActiveSWRecord.empty());
     EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(ActivityMessages, EventEntriesNeverOverwriteTheRewardTierOfTheSameNumber) {
+    // Tier 3 of the recharge activity, taken once; then every event that enters itself arrives.
+    feed(Msg(20502, 14).i32(2, 3).i32(6, 1).i32(10, 1));
+    switchesOn({4, 8, 12, 13});
+    feed({petFoodCount(1), petFoodWindow("09:00", "10:00", 1), sale(5, 980, 2)});
+    Msg values(20971, 46);
+    values.i32(2, 1);
+    feed({values, Msg(21201, 518).i32(514, 44)});
+    ASSERT_EQ(userLocalData.mapUserActivity.count(3), 1u);
+    EXPECT_EQ(userLocalData.mapUserActivity[3].activityId, 1u);
+    EXPECT_EQ(userLocalData.mapUserActivity[3].count, 1u);
+    for (unsigned id : {3u, 4u, 6u, 7u}) {
+        EXPECT_EQ(userLocalData.mapEventActivity.count(id), 1u) << id;
+        EXPECT_EQ(userLocalData.mapUserActivity.count(id), id == 3 ? 1u : 0u) << id;
+    }
 }

@@ -323,9 +323,9 @@ TEST_F(EventRequests, EveryBuilderSendsItsFrameAndTheDefaultAnswersFillTheState)
     // What the default answers left behind.
     EXPECT_EQ(userLocalData.vActiveSwitch, (std::vector<int16_t>{1, 4, 8, 12, 13}));
     EXPECT_EQ(userLocalData.sssPetCount, 0);   // bought
-    EXPECT_EQ(userLocalData.mapUserActivity.count(3), 1u);
-    EXPECT_EQ(userLocalData.mapUserActivity.count(4), 0u);
-    EXPECT_EQ(userLocalData.mapUserActivity[6].count, 1u);
+    EXPECT_EQ(userLocalData.mapEventActivity.count(3), 1u);
+    EXPECT_EQ(userLocalData.mapEventActivity.count(4), 0u);
+    EXPECT_EQ(userLocalData.mapEventActivity[6].count, 1u);
     EXPECT_EQ(userLocalData.serverLoginData[0], 0);
     EXPECT_EQ(userLocalData.consumeRankName[2], "Wanderer");
     EXPECT_EQ(userLocalData.getactiveSWData(5).activityId(), 5);
