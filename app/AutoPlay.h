@@ -38,6 +38,9 @@ std::vector<engine::test::PlayerStep> bagSteps(const std::string& scene);
 // Inside the chat, mail or friends window the hub opened (app/AutoPlaySocial.cpp), named by
 // the window's class; part of the hub's tour.
 std::vector<engine::test::PlayerStep> socialSteps(const std::string& opened);
+// Inside the activity centre the hub opened, and the ranking and lucky cat it opens
+// (app/AutoPlayActivity.cpp); part of the hub's tour.
+std::vector<engine::test::PlayerStep> activitySteps();
 // The steps in the task window and the shop (app/AutoPlayEconomy.cpp), part of steps().
 std::vector<engine::test::PlayerStep> economySteps();
 // A task just claimed is covered by its stamp until the stamp has played.

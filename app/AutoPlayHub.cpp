@@ -282,7 +282,7 @@ constexpr Step kSteps[] = {
     {"PrivilegeLayer", "back to the recharge", windowButton<PrivilegeLayer::kRecharge>},
     {"RechargeLayer", "close the recharge", windowButton<RechargeLayer::kClose>},
     {"", "open the activity centre", icon<PrimaryCity::kActivity>},
-    {"ExcellentActivity", "close the activity centre", closeStandIn},
+    {"ExcellentActivity", "tour the activity centre", nullptr},
     {"", "open the funds", icon<PrimaryCity::kFund>},
     {"NewServerFundLayer", "read the fund rules", windowButton<NewServerFundLayer::kRules>},
     {"FundRuleShow", "close the fund rules", windowButton<FundRuleShow::kClose>},
@@ -329,7 +329,8 @@ std::vector<PlayerStep> hubSteps() {
     std::vector<PlayerStep> out;
     for (const Step& s : kSteps) {
         if (!s.target) {
-            for (PlayerStep& inside : socialSteps(s.window)) out.push_back(std::move(inside));
+            const bool centre = std::string(s.window) == "ExcellentActivity";
+            for (PlayerStep& inside : centre ? activitySteps() : socialSteps(s.window)) out.push_back(std::move(inside));
             continue;
         }
         out.push_back(PlayerStep{"PrimaryCity", s.window, s.what, s.target});

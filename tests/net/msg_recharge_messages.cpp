@@ -321,7 +321,7 @@ TEST_F(EventRequests, EveryBuilderSendsItsFrameAndTheDefaultAnswersFillTheState)
     }
 
     // What the default answers left behind.
-    EXPECT_EQ(userLocalData.vActiveSwitch, (std::vector<int16_t>{1, 4, 8, 12, 13}));
+    EXPECT_EQ(userLocalData.vActiveSwitch, (std::vector<int16_t>{1, 4, 8, 12, 13, 6, 7, 9, 14, 15, 16}));
     EXPECT_EQ(userLocalData.sssPetCount, 0);   // bought
     EXPECT_EQ(userLocalData.mapEventActivity.count(3), 1u);
     EXPECT_EQ(userLocalData.mapEventActivity.count(4), 0u);

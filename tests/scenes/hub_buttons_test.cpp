@@ -202,6 +202,7 @@ TEST_F(HubButtons, IconsOpenTheirScreens) {
         else engine::Director::instance().keypadDispatcher().dispatchBack();
         animate();
         EXPECT_EQ(window(hub, c.tag), nullptr);
+        settle();   // the answers to what the window asked for release the hub's touches
     }
     EXPECT_FALSE(hub->taskMark()->isVisible()) << "the task button hides the mark";
     // The chat below its open level tells the level instead.
@@ -329,6 +330,8 @@ TEST_F(HubButtons, TheActivityButtonGlowsInTheFeedingHours) {
     noon.endTime = "14:00:00";
     evening.startTime = "19:00:00";
     evening.endTime = "21:00:00";
+    // Only the feeding counts here: no reward tier of the default player is left to claim.
+    userLocalData.mapActivityAccumulate.clear();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         userLocalData.vActivityPetFood = {noon, evening};

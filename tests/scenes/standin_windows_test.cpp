@@ -5,7 +5,6 @@
 #include "engine/Label.h"
 #include "scenes/battle/PKLayer.h"
 #include "scenes/battle/RankLayer.h"
-#include "scenes/economy/ExcellentActivity.h"
 #include "scenes/town/UpGradeLayer.h"
 #include "ui/StretchButton.h"
 #include "../ui/scene_kit_support.h"
@@ -20,7 +19,6 @@ struct Factory {
 };
 
 const Factory kFactories[] = {
-    {"ExcellentActivity", [] { return ExcellentActivity::create(); }},
     {"PKLayer", [] { return PKLayer::create(); }},
     {"RankLayer", [] { return RankLayer::create(); }},
 };
