@@ -314,7 +314,7 @@ Layer* ExcellentActivity::serverLoginPanel() {
     }
     constexpr float kCellX[3] = {120, 360, 595};
     for (size_t k = 0; k < rewards.size() && k < 3; ++k) {
-        const Vec2 at(kCellX[k], 120);
+        const Vec2 at(kCellX[k], 100);
         Sprite* frame = kit::picture(res::ui2_general_colorPropFrame_png);
         frame->setPosition(at);
         lower->addChild(frame, 1);
@@ -364,7 +364,7 @@ Layer* ExcellentActivity::treasurePanel() {
         Sprite* diamond = kit::picture(res::ui2_general_iconDiamond_png);
         diamond->setPosition(x - 40, 170);
         board->addChild(diamond, 1);
-        digits(board, FormatText("X%d", MiJingDiamond[i]), Vec2(x - 15, 170), Vec2(0, 0.5f));
+        line(board, FormatText("X%d", MiJingDiamond[i]), Vec2(x - 15, 170), Vec2(0, 0.5f), kBrown, 30);
         StretchButton* draw = button(board, res::ui2_general_btnGExecute_png, res::ui2_character_huodong_chouqu_png,
                                      kDrawBase + i, this, Vec2(x, 90));
         if (!allowed) draw->SetGray(true);
@@ -380,7 +380,7 @@ Layer* ExcellentActivity::eggPanel() {
     Node* b = box(panel, 5, 285);
     timeLines(b, 14);
     rules(b, text(kEggRules), 85, kBoxWidth - 60);
-    Node* eggs = box(panel, 300, 450);
+    Node* eggs = box(panel, 300, 440);
     ArmatureDataManager::instance().addArmatureFileInfo(res::effect_uiEffect_egg0_png, res::effect_uiEffect_egg0_plist,
                                                         res::effect_uiEffect_egg_ExportJson);
     const bool allowed = userLocalData.level >= kDrawLevel;
@@ -403,7 +403,7 @@ Layer* ExcellentActivity::eggPanel() {
         Sprite* diamond = kit::picture(res::ui2_general_iconDiamond_png);
         diamond->setPosition(x - 30, 30);
         eggs->addChild(diamond, 1);
-        digits(eggs, FormatText("X%d", EggDiamond[i]), Vec2(x - 5, 30), Vec2(0, 0.5f));
+        line(eggs, FormatText("X%d", EggDiamond[i]), Vec2(x - 5, 30), Vec2(0, 0.5f), kBrown, 30);
     }
     return panel;
 }

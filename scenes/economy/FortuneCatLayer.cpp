@@ -143,7 +143,7 @@ bool FortuneCatLayer::init() {
     }
     experience_ = label(barBack, Vec2(barBack->getContentSize().width / 2, barBack->getContentSize().height / 2), 28);
     if (experience_) experience_->setColor(Color3B(255, 255, 255));
-    price_ = label(box, Vec2(bs.width / 2, bs.height - 135), 30);
+    price_ = label(box, Vec2(bs.width / 2, bs.height - 135), 26);
     if (price_) price_->setDimensions(Size(bs.width - 30, 0));
 
     neatenData();
