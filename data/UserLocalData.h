@@ -115,8 +115,8 @@ struct PlayerRecordBlock {
     int64_t goldSummonTime = 0;
     int64_t diamondSummonMark = 0;
     int64_t diamondSummonTime = 0;
-    int16_t arenaCount = 0;
-    int64_t arenaCountTime = 0;
+    int16_t arenaCount = 0;        // arena challenges left (the arena shows 5 on a new day)
+    int64_t arenaCountTime = 0;    // when the challenges left last changed
     int16_t dailyTaskDone = 0;
     int64_t dailyTaskTime = 0;
     int64_t serverOpenTime = 0;
@@ -245,6 +245,7 @@ public:
 
     // ---- time, vitality and counters
     int64_t getTimestamp() const;  // local time plus serverTimeOffset
+    static int64_t localTime();    // the device's clock (the test hook's when one is set)
     void checkVitality();          // once a second
     int GetBuyVitalityCount() const;
     unsigned getMaxItemCount() const;

@@ -56,6 +56,7 @@ void UserLocalData::setLocalClock(ClockFunction clock) { gClock.store(clock); }
 // ---- time, vitality and counters
 
 int64_t UserLocalData::getTimestamp() const { return localNow() + serverTimeOffset; }
+int64_t UserLocalData::localTime() { return localNow(); }
 
 void UserLocalData::checkVitality() {
     if (static_cast<uint32_t>(vitality) > static_cast<uint32_t>(maxVitality)) return;

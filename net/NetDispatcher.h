@@ -222,7 +222,7 @@ public:
     int getActiveRankingValue(unsigned value);
     int getActiveSWData(unsigned activityId);
     // -- arena, lucky cats, summoning, atlas and rankings (net/messages/ArenaSummonRankMessages.cpp)
-    int ArenaBattle(int opponentRank);   // the arena screen names the opponent by rank
+    int ArenaBattle(int userId);   // the opponent's user id
     int GetUserArenaList();
     int GetLuckyCatInfo();
     int pacifyAllLuckyCat();

@@ -307,10 +307,10 @@ void registerArenaSummonRankMessages(NetDispatcher& net) {
 
 // ---------------------------------------------------------------- requests
 
-int NetDispatcher::ArenaBattle(int opponentRank) {
+int NetDispatcher::ArenaBattle(int userId) {
     NotifyCanNotTouch(1);
     WireWriter out = beginRequest(kArenaBattle, 12);
-    out.i32(2, opponentRank);
+    out.i32(2, userId);
     return sendRequest(out);
 }
 
