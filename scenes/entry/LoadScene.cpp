@@ -28,6 +28,7 @@
 #include "net/messages/RechargeNoticeSignNotifications.h"
 #include "net/messages/TaskShopNotifications.h"
 #include "scenes/battle/LevelScene.h"
+#include "scenes/battle/RankLayer.h"
 #include "scenes/battle/WarScene.h"
 #include "scenes/entry/JumpLanguage.h"
 #include "scenes/entry/LoginScene.h"
@@ -335,6 +336,7 @@ void LoadScene::afterAuthentication() {
     UserLocalData& u = userLocalData;
     const std::string nickname = u.nickname.str();
     FileOp::readUserFriendRecommend(u.mapFriendRecommend, u.recommendRefreshTime, nickname);
+    RankLayer::resetRequestLimits();
     FileOp::writeFile(FileOp::accountFilePath(), u.savedAccount, u.savedPassword, u.serverAddress, u.serverPort,
                       u.serverName, nickname);
     if (u.hasRole == 1) {

@@ -2,12 +2,14 @@
 // window's place, the arena waits for its level, and the campaign tasks reach their chapter on
 // the chapter map (from the hub) or in the stage panel (on the map).
 #include "economy_support.h"
+#include "net/NetNotifications.h"
 #include "scenes/battle/ExploreLayer.h"
 #include "scenes/economy/EveryDayTask.h"
 #include "scenes/economy/PlotTask.h"
 #include "scenes/pets/PetHouseLayer.h"
 #include "scenes/pets/StrengthenEquipmentLayer.h"
 #include "scenes/town/NGLayer.h"
+#include "ui/MessageLayer.h"
 #include "util/FormatText.h"
 
 using namespace economy;
@@ -149,6 +151,14 @@ TEST_F(TaskGo, TheArenaWaitsForItsLevel) {
             if (c.opens) {
                 ASSERT_NE(opened, nullptr) << c.level;
                 EXPECT_STREQ(opened->typeName(), c.opens);
+                // The arena asks for its list as it opens; with no server here the send fails, and
+                // the host's disconnect box and busy blocker would hold the next tap.
+                std::vector<MessageLayer*> boxes;
+                engine::test::findAllByType(engine::Director::instance().getRunningScene(), boxes);
+                for (MessageLayer* b : boxes) b->removeFromParentAndCleanup(true);
+                userLocalData.messageBoxShown = false;
+                MessageLayer::isShowMessage = false;
+                engine::NotificationCenter::instance().post(NetNotification::kCanTouch, engine::Payload::integer(0));
             } else {
                 EXPECT_EQ(opened, nullptr) << c.level;
                 EXPECT_EQ(toastOn(window), c.toast) << c.level << (c.daily ? " daily" : " story");
