@@ -41,6 +41,10 @@ std::vector<engine::test::PlayerStep> socialSteps(const std::string& opened);
 // Inside the activity centre the hub opened, and the ranking and lucky cat it opens
 // (app/AutoPlayActivity.cpp); part of the hub's tour.
 std::vector<engine::test::PlayerStep> activitySteps();
+// Inside the arena or the rankings the hub opened (app/AutoPlayArena.cpp), named by the
+// window's class: the history, one arena battle to its result and back, buying challenges, the
+// three ranking tabs; part of the hub's tour.
+std::vector<engine::test::PlayerStep> arenaSteps(const std::string& opened);
 // The steps in the task window and the shop (app/AutoPlayEconomy.cpp), part of steps().
 std::vector<engine::test::PlayerStep> economySteps();
 // A task just claimed is covered by its stamp until the stamp has played.

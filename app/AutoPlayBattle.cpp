@@ -23,7 +23,8 @@ namespace {
 // A battle whose units have all come in and whose replay still goes on.
 WarScene* fighting(Scene* s) {
     WarScene* war = engine::test::findByType<WarScene>(s);
-    if (!war || war->isGuideBattle() || war->isStopped()) return nullptr;
+    // The arena's battle has steps of its own (app/AutoPlayArena.cpp).
+    if (!war || war->isGuideBattle() || war->isArenaBattle() || war->isStopped()) return nullptr;
     if (war->entrancesExpected() <= 0 || war->entrancesDone() != war->entrancesExpected()) return nullptr;
     return war;
 }
@@ -43,11 +44,17 @@ WarResult* settled(Node* window) {
     auto* result = dynamic_cast<WarResult*>(window);
     return result && result->isSettled() ? result : nullptr;
 }
-Node* replayButton(Scene*, Node* window) {
+bool arenaBattle(Scene* s) {
+    WarScene* war = engine::test::findByType<WarScene>(s);
+    return war && war->isArenaBattle();
+}
+Node* replayButton(Scene* s, Node* window) {
+    if (arenaBattle(s)) return nullptr;
     WarResult* result = settled(window);
     return result ? shown(result->replayButton()) : nullptr;
 }
-Node* okButton(Scene*, Node* window) {
+Node* okButton(Scene* s, Node* window) {
+    if (arenaBattle(s)) return nullptr;
     WarResult* result = settled(window);
     return result ? shown(result->okButton()) : nullptr;
 }

@@ -247,15 +247,13 @@ struct Step {
 // Each opening step is followed by the closing of what it opened; the bag and the smithy are
 // toured and closed by their own steps (app/AutoPlayBag.cpp), the task window and the shop by
 // theirs (app/AutoPlayEconomy.cpp). A row without a target stands for the steps of a built
-// window (app/AutoPlaySocial.cpp), which end with its closing.
+// window (app/AutoPlaySocial.cpp, app/AutoPlayArena.cpp), which end with its closing.
 constexpr Step kSteps[] = {
     {"", "open the mail box", building<PrimaryCity::kMail>},
     {"MailLayer", "look through the mail box", nullptr},
     {"", "open the shop", building<PrimaryCity::kShop>},
-    {"", "open the arena", building<PrimaryCity::kArena>},
-    {"PKLayer", "close the arena", closeStandIn},
     {"", "open the rankings", building<PrimaryCity::kBoard>},
-    {"RankLayer", "close the rankings", closeStandIn},
+    {"RankLayer", "look through the rankings", nullptr},
     {"", "open the pet house", building<PrimaryCity::kHospital>},
     {"PetHouseLayer", "open the fusion material list", materialSlot},
     {"PetFusionedList", "take the material list as it is", listOk},
@@ -299,6 +297,9 @@ constexpr Step kSteps[] = {
     {"OnlineRewardsLayer", "close the online reward", windowButton<OnlineRewardsLayer::kClose>},
     {"", "open the player info", topBarButton<MainCityTopBar::kPortrait>},
     {"PlayerInfo", "close the player info", closePlayerInfo},
+    // The gift code of the player info lifted the player to the arena's level.
+    {"", "open the arena", building<PrimaryCity::kArena>},
+    {"PKLayer", "fight in the arena", nullptr},
     {"", "open the recharge from the status bar", topBarButton<MainCityTopBar::kRecharge>},
     {"RechargeLayer", "close that recharge", windowButton<RechargeLayer::kClose>},
     {"", "ask to buy vitality", topBarButton<MainCityTopBar::kBuyVitality>},
@@ -329,8 +330,12 @@ std::vector<PlayerStep> hubSteps() {
     std::vector<PlayerStep> out;
     for (const Step& s : kSteps) {
         if (!s.target) {
-            const bool centre = std::string(s.window) == "ExcellentActivity";
-            for (PlayerStep& inside : centre ? activitySteps() : socialSteps(s.window)) out.push_back(std::move(inside));
+            const std::string opened = s.window;
+            std::vector<PlayerStep> inside;
+            if (opened == "ExcellentActivity") inside = activitySteps();
+            else if (opened == "PKLayer" || opened == "RankLayer") inside = arenaSteps(opened);
+            else inside = socialSteps(opened);
+            for (PlayerStep& step : inside) out.push_back(std::move(step));
             continue;
         }
         out.push_back(PlayerStep{"PrimaryCity", s.window, s.what, s.target});
