@@ -164,14 +164,17 @@ TEST_P(ArenaScreens, ArenaAndItsHistory) {
 }
 
 TEST_P(ArenaScreens, RankingsTabs) {
+    // The lists were asked a moment ago: the window shows them as kept.
+    const int64_t later = UserLocalData::localTime() + RankLayer::kRequestSeconds;
+    RankLayer::ms_tRankLevelCD = RankLayer::ms_tRankIllustratorCD = RankLayer::ms_tRankStarCD = later;
     RankLayer* rankings = open(RankLayer::create());
     ASSERT_NE(rankings, nullptr);
-    rankings->callFuncForRankResult(engine::Payload());
     shoot("rankings-level", rankings);
     tapped(rankings->tabs()->cards()[RankLayer::kAtlasTab].card);
     shoot("rankings-atlas", rankings);
     tapped(rankings->tabs()->cards()[RankLayer::kStarTab].card);
     shoot("rankings-stars", rankings);
+    RankLayer::resetRequestLimits();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ArenaScreens, ::testing::Values(Shape{1706, 960}, Shape{1280, 960}),
