@@ -141,7 +141,8 @@ bool FortuneCatLayer::init() {
         bar_->setPosition(barBack->getContentSize().width / 2, barBack->getContentSize().height / 2);
         barBack->addChild(bar_, 1);
     }
-    experience_ = label(barBack, Vec2(barBack->getContentSize().width / 2, barBack->getContentSize().height / 2), 28);
+    // The arena's bar picture: its size, and a figure that fits in it.
+    experience_ = label(barBack, Vec2(barBack->getContentSize().width / 2, barBack->getContentSize().height / 2), 24);
     if (experience_) experience_->setColor(Color3B(255, 255, 255));
     price_ = label(box, Vec2(bs.width / 2, bs.height - 135), 26);
     if (price_) price_->setDimensions(Size(bs.width - 30, 0));
