@@ -37,7 +37,6 @@
 #include "ui/TableControl.h"
 #include "ui/ExtSprite.h"
 #include "ui/SpriteButton.h"
-#include "ui/StandInWindow.h"
 #include "ui/StretchButton.h"
 
 using engine::Node;
@@ -102,11 +101,6 @@ Node* menuIcon(Scene* s, Node*) {
     MainCityDownBar* bar = hub ? hub->downBar() : nullptr;
     if (!bar || !MainCityDownBar::ballIsOpen || !bar->ballMenu()->isEnabled()) return nullptr;
     return shown(bar->icon(Tag));
-}
-
-Node* closeStandIn(Scene*, Node* window) {
-    auto* w = dynamic_cast<StandInWindow*>(window);
-    return w && !w->isClosing() ? shown(w->closeButton()) : nullptr;
 }
 
 // A live button of a built window, by its tag; null while it is grey or hidden.

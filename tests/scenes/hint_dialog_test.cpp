@@ -1,13 +1,10 @@
 // The hint dialog's action button opens the screens the application registers for it.
-#include <functional>
-
 #include "app/ScreenFactories.h"
 #include "engine/testing/Legibility.h"
 #include "engine/Sprite.h"
 #include "scenes/pets/KnapsackLayer.h"
 #include "tests/ui/dialog_fixture.h"
 #include "ui/DialogLayer.h"
-#include "ui/StandInWindow.h"
 #include "util/ResourcePaths.h"
 
 using namespace engine;
@@ -53,46 +50,5 @@ TEST_F(Dialogs, EachTypeOpensItsScreenOnTheHoldersParent) {
         }
         screen->removeFromParent();
         harness_.stepFrames(1);
-    }
-}
-
-TEST_F(Dialogs, TheScreensItOpensCloseEveryWayAndLeaveNoTouchBehind) {
-    struct Way {
-        const char* name;
-        std::function<void(StandInWindow*)> close;
-    };
-    const Way ways[] = {
-        {"its close button", [](StandInWindow* w) { ASSERT_TRUE(test::tap(w->closeButton())); }},
-        {"a tap outside its panel", [](StandInWindow*) { test::tapAt(Vec2(4, 4)); }},
-        {"the back key", [](StandInWindow*) { Director::instance().keypadDispatcher().dispatchBack(); }},
-    };
-    const Vec2 centre(Director::instance().getWinSize().width / 2, Director::instance().getWinSize().height / 2);
-    // The screens still standing in (none now); the built ones have closing tests of their own.
-    for (DialogType type : std::vector<DialogType>{}) {
-        for (const Way& way : ways) {
-            const Node* before = test::probeTouch(centre);
-            DialogLayer* dialog = DialogLayer::CreateDialogLayer(type);
-            open(dialog);
-            ASSERT_TRUE(test::tap(button(dialog, DialogLayer::kActionButton)));
-            RefPtr<StandInWindow> window;
-            for (Node* n : screen->getChildren())
-                if (auto* w = dynamic_cast<StandInWindow*>(n)) window = w;
-            ASSERT_TRUE(window) << type;
-            harness_.advance(0.3);   // its opening
-            test::tap(window->nameLabel());
-            harness_.advance(0.3);
-            EXPECT_EQ(window->getParent(), screen) << "a tap on the panel keeps it open";
-            EXPECT_TRUE(test::checkLegibility(Director::instance().getRunningScene()).ok());
-
-            way.close(window.get());
-            harness_.advance(0.3);   // its closing
-            EXPECT_EQ(window->getParent(), nullptr) << type << ", " << way.name;
-            EXPECT_FALSE(Director::instance().touchDispatcher().hasDelegate(static_cast<Layer*>(window.get())))
-                << type << ", " << way.name;
-            EXPECT_FALSE(Director::instance().keypadDispatcher().hasDelegate(window.get())) << type << ", " << way.name;
-            EXPECT_EQ(test::probeTouch(centre), before) << type << ", " << way.name << ": a touch goes where it went";
-            screen->removeFromParent();
-            harness_.stepFrames(1);
-        }
     }
 }

@@ -107,7 +107,7 @@ TEST_F(HubButtons, TheTowerOnlyTellsAndTheWayLeadsToTheChapterMap) {
     ASSERT_TRUE(tapBuilding(hub, PrimaryCity::kTower));
     EXPECT_EQ(toastOn(hub), text(17012));
     EXPECT_EQ(PrimaryCity::buildNode, PrimaryCity::kTower);
-    EXPECT_EQ(engine::test::findByType<StandInWindow>(hub), nullptr);
+    for (engine::Node* child : hub->getChildren()) EXPECT_NE(child->getZOrder(), PrimaryCity::kWindowZ) << "no window opens";
 
     ASSERT_TRUE(tapBuilding(hub, PrimaryCity::kWay));
     EXPECT_EQ(PrimaryCity::buildNode, PrimaryCity::kWay);

@@ -18,7 +18,6 @@
 #include "ui/ExtSprite.h"
 #include "ui/TouchDispatcherLayerTop.h"
 #include "ui/SpriteButton.h"
-#include "ui/StandInWindow.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
 #include "util/FormatText.h"
@@ -146,9 +145,8 @@ protected:
         engine::Node* n = hub->getChildByTag(tag);
         return n && n->getZOrder() == PrimaryCity::kWindowZ ? n : nullptr;
     }
-    // The close button of a window the hub opened: a stand-in's, the task window's or the shop's.
+    // The close button of a window the hub opened: the task window's or the shop's.
     static StretchButton* closeButtonOf(engine::Node* w) {
-        if (auto* s = dynamic_cast<StandInWindow*>(w)) return s->closeButton();
         if (auto* t = dynamic_cast<TaskLayer*>(w)) return t->closeButton();
         if (auto* m = dynamic_cast<TMallLayer*>(w)) return m->button(TMallLayer::kCloseTag);
         return nullptr;

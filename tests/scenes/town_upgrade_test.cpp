@@ -196,3 +196,11 @@ TEST_F(Upgrade, ClosingTheAnnouncementAwayFromTheHubLeadsBackThroughTheLoadingSc
         harness_->stepFrames(2);
     }
 }
+
+TEST_F(Upgrade, ALevelUpPopupStartsWithNoFeatureAnnounced) {
+    UpGradeLayer::m_tagBuild = 161;
+    UpGradeLayer* popup = UpGradeLayer::createUpGrade(1);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->kind(), 1);
+    EXPECT_EQ(UpGradeLayer::m_tagBuild, 0);
+}
