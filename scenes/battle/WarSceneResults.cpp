@@ -30,6 +30,7 @@ constexpr int kNumberCellW = 44, kNumberCellH = 56;
 constexpr int kDamageFirst = 48, kHealFirst = 43;
 constexpr float kNumberScale = 0.7f;
 constexpr float kGrownScale = 1.873f;
+constexpr uint8_t kEchoOpacity = 110;
 constexpr uint8_t kFlashOpacity = 38;
 
 // Reflected damage has no row of its own: it changes health and is shown.
@@ -247,7 +248,8 @@ void WarScene::PlayFlash() {
         flash_->runAction(Sequence::create(FadeTo::create(kFrameTime * f, kFlashOpacity), FadeTo::create(kFrameTime * f, 0),
                                            Hide::create()));
     }
-    runAction(Sequence::create(ScaleTo::create(kFrameTime * f, 1.01f), ScaleTo::create(kFrameTime * f, 1.0f)));
+    // The field pulses; the speed and skip buttons in the corners stay put inside the screen.
+    battle_->runAction(Sequence::create(ScaleTo::create(kFrameTime * f, 1.01f), ScaleTo::create(kFrameTime * f, 1.0f)));
     SoundManager::PlayEffect(res::music_sound_24_wav.str());
 }
 
@@ -360,6 +362,7 @@ void WarScene::PlayMiss(float delay, const Vec2& at) {
             s->setPosition(at);
             battle_->addChild(s, kNumberZ);
         }
+        grows->setOpacity(kEchoOpacity);   // a faint echo that grows off the word, which stays readable under it
         grows->runAction(Sequence::create(
             DelayTime::create(delay),
             Spawn::create(ScaleTo::create(5.0f / 24 * f, kGrownScale), FadeOut::create(5.0f / 24 * f)),
