@@ -79,11 +79,11 @@ protected:
             if (all[i].type == type) out.push_back(all[i]);
         return out;
     }
-    // A request that the server logs without answering: everything the client sent before it
-    // has arrived once it has.
+    // A request sent last: everything the client sent before it has arrived once it has. Its
+    // answer (a player push) is waited for too, or its touch lock would swallow the next tap.
     bool fence(size_t from) {
         netDispatcher.ChangeMood(1);
-        return waitForRequest(20104, from);
+        return waitForRequest(20104, from) && quiet();
     }
 
     // The text of the toast shown on a node, empty when none.
