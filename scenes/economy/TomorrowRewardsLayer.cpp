@@ -22,9 +22,9 @@ using namespace engine;
 namespace {
 using kit::LayoutRow;
 
-const Size kPanel(820, 650);
-const Size kFrame(736, 555);
-const Size kContent(670, 465);
+constexpr Size kPanel(820, 650);
+constexpr Size kFrame(736, 555);
+constexpr Size kContent(670, 465);
 constexpr size_t kIconCount = 3;
 constexpr float kIconX = 65, kIconStep = 200, kIconY = 163;
 constexpr float kLabelSize = 30;
