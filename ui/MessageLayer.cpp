@@ -12,7 +12,7 @@ using namespace engine;
 bool MessageLayer::isShowMessage = false;
 
 namespace {
-const Size kFrame(645, 323);
+constexpr Size kFrame(645, 323);
 
 std::function<void()>& noticePageCloser() {
     static std::function<void()> closer;

@@ -10,7 +10,7 @@
 using namespace engine;
 
 namespace {
-const Size kDefaultSize(645, 323);
+constexpr Size kDefaultSize(645, 323);
 }  // namespace
 
 // ---- the delegate's defaults: every answer closes the window

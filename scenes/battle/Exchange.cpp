@@ -33,7 +33,7 @@ constexpr int kGuideFullCover = 1250501;
 constexpr int kGuideFullCoverAuto = 125050051;
 constexpr int kPetItemType = 4;
 constexpr float kRowStep = 156, kRowBottom = 67.5f, kRowLeft = 287;
-const Size kFrame(950, 1010);   // six rows and the margins; scaled down to the window's height
+constexpr Size kFrame(950, 1010);   // six rows and the margins; scaled down to the window's height
 
 // On the frame: the star column at the left, the close button at the corner.
 enum Row { kStarIconRow = 1, kBarBackRow = 3 };

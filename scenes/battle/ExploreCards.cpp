@@ -24,9 +24,9 @@ constexpr int kSelectedZ = 10, kBorderZ = 4, kBadgeZ = 3, kSelectionZ = 10, kLoc
 constexpr float kButtonGap = 190;
 constexpr const char* kLockArmature = "lock2";
 constexpr const char* kUnlockEvent = "unlockFinish";
-const Size kCardBack(196, 330);
-const Size kCardFrame(212, 350);
-const Vec2 kCardCentre(ExploreLayer::kCardWidth / 2, 305);   // above the difficulty row
+constexpr Size kCardBack(196, 330);
+constexpr Size kCardFrame(212, 350);
+constexpr Vec2 kCardCentre(ExploreLayer::kCardWidth / 2, 305);   // above the difficulty row
 
 bool isInside(const Node* node, const Node* root) {
     for (const Node* n = node; n; n = n->getParent())

@@ -46,10 +46,10 @@ constexpr int kStandingText = 15001, kHonourText = 15002, kReputeText = 15003, k
 constexpr int kListedRanks = 1000;   // ranks past this are shown as "off the list"
 constexpr float kRise = 50;
 constexpr float kFadeSeconds = 0.3f;
-const Size kFrame(1280, 960);
-const Size kLeft(530, 810), kRight(660, 810);
-const Size kTable(600, 725);
-const Size kBar(300, 34);
+constexpr Size kFrame(1280, 960);
+constexpr Size kLeft(530, 810), kRight(660, 810);
+constexpr Size kTable(600, 725);
+constexpr Size kBar(300, 34);
 const Color3B kYellow(255, 238, 34);
 
 enum FrameRow { kTitleRow = 1, kLeftRow, kRightRow };

@@ -16,8 +16,8 @@ constexpr int kNameOpenText = 10701, kNameCloseText = 10702, kTheyChallengedText
               kWonText = 15025, kLostText = 15026;
 constexpr float kLineSize = 55;
 const Color3B kLineColour(70, 40, 20);   // dark on the light content panel
-const Size kFrame(1280, 960);
-const Size kContent(1175, 770);
+constexpr Size kFrame(1280, 960);
+constexpr Size kContent(1175, 770);
 
 // Pictures on the window, placed from the window's top (W, H: the window's size).
 enum Row { kFrameRow = 0, kContentRow = 3 };

@@ -29,11 +29,11 @@ namespace {
 using kit::LayoutRow;
 namespace note = ArenaSummonRankNotification;
 
-const Size kFrame(1280, 960);
-const Size kTabContent(1222, 815);
-const Size kPanel(1170, 762);
-const Size kHeader(900, 79);
-const Size kTable(1170, 648);
+constexpr Size kFrame(1280, 960);
+constexpr Size kTabContent(1222, 815);
+constexpr Size kPanel(1170, 762);
+constexpr Size kHeader(900, 79);
+constexpr Size kTable(1170, 648);
 constexpr float kBounceBack = 0.5f;
 
 const LayoutRow kFrameRows[] = {

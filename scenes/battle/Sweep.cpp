@@ -30,10 +30,10 @@ constexpr int kSweepNumberText = 6201, kExperienceText = 6202, kPetExperienceTex
 constexpr int kVitalityText = 6210;   // 6210..6213 for the conditions 1..4
 constexpr int kNoChallengesText = 18045, kNoResetsText = 18049, kResetQuestionText = 18051, kResetDoneText = 18052;
 constexpr int kPlannedTimes[Sweep::kOptionCount] = {Sweep::kUntilVitalityRunsOut, 4, 10};
-const Size kFrame(1270, 900);
-const Size kPanel(1222, 805);
-const Size kLeftPanel(670, 754), kRightPanel(473, 754), kOptionsBox(438, 325);
-const Size kCell(634, 275), kListView(634, 550);
+constexpr Size kFrame(1270, 900);
+constexpr Size kPanel(1222, 805);
+constexpr Size kLeftPanel(670, 754), kRightPanel(473, 754), kOptionsBox(438, 325);
+constexpr Size kCell(634, 275), kListView(634, 550);
 
 // On the frame (anchored at its centre in the window).
 enum FrameRow { kPanelRow = 0 };

@@ -28,8 +28,8 @@ using kit::LayoutRow;
 
 constexpr int kCountTextId = 17011;
 constexpr int kClaimButtonTag = 40;
-const Size kFrame(1000, 900);
-const Size kTable(888, 680);
+constexpr Size kFrame(1000, 900);
+constexpr Size kTable(888, 680);
 
 // The window's frame: its panel, title, close button; the count under the list.
 enum Row { kCountRow = 4 };

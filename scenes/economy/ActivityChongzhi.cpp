@@ -14,7 +14,7 @@ std::map<int, Color3B> ActivityChongzhi::ms_mapColor;
 
 namespace {
 constexpr int kFirstLine = 18029, kSecondLine = 18030;
-const Size kGiftBox(732, 174);
+constexpr Size kGiftBox(732, 174);
 const Color3B kBrown(90, 50, 20);
 }  // namespace
 

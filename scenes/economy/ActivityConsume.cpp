@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 constexpr int kLines[] = {11003, 11004, 11005};
-const Size kHeader(732, 174);
+constexpr Size kHeader(732, 174);
 }  // namespace
 
 ActivityConsume* ActivityConsume::create() { return engine::createWith<ActivityConsume>(); }

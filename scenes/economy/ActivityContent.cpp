@@ -24,8 +24,8 @@ namespace {
 constexpr int kRefusedText = 11010, kTakenText = 11008;
 constexpr float kPromptScale = 0.8f;
 constexpr int kButtonTag = 1, kHintTag = 2;
-const Size kHeader(732, 174);
-const Size kTableFrame(727, 468), kTableOuter(737, 478), kTableView(705, 452);
+constexpr Size kHeader(732, 174);
+constexpr Size kTableFrame(727, 468), kTableOuter(737, 478), kTableView(705, 452);
 
 CharMapLabel* digits(const std::string& s) {
     return CharMapLabel::create(s, res::ui2_character_digits1_png, 20, 30, '/');

@@ -31,9 +31,9 @@ using kit::LayoutRow;
 
 constexpr int kTitleText = 18057, kFreeText = 18092, kNotRankedText = 18080, kNoDiamondText = 211,
               kRefusedText = 11010;
-const Size kPanel(1180, 880);
-const Size kNames(520, 620);
-const Size kRow(520, 88);
+constexpr Size kPanel(1180, 880);
+constexpr Size kNames(520, 620);
+constexpr Size kRow(520, 88);
 const Color3B kBrown(90, 50, 20);
 
 enum PanelRow { kTitleRow = 2, kCloseRow = 3, kNamesRow = 4, kPetRow = 5, kFirstRow = 6, kSecondRow = 7 };

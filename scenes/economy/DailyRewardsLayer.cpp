@@ -24,17 +24,17 @@ namespace note = RechargeNoticeSignNotification;
 namespace {
 using kit::LayoutRow;
 
-const Size kPanel(1180, 870);
-const Size kFrame(1080, 785);
-const Size kCell(DailySingleLayer::kWidth, DailySingleLayer::kHeight);
-const Size kGridView(1035, 370);
+constexpr Size kPanel(1180, 870);
+constexpr Size kFrame(1080, 785);
+constexpr Size kCell(DailySingleLayer::kWidth, DailySingleLayer::kHeight);
+constexpr Size kGridView(1035, 370);
 constexpr float kGridSpacing = 5;
-const Vec2 kGridAt(22, 355);
+constexpr Vec2 kGridAt(22, 355);
 constexpr int kCountText = 18036;
 constexpr float kCountSize = 30;
-const Vec2 kCountAt(40, 318);
+constexpr Vec2 kCountAt(40, 318);
 const Color3B kCountColour(90, 50, 20);
-const Vec2 kChestsAt(100, 0);   // the first chest's centre, on the bar panel
+constexpr Vec2 kChestsAt(100, 0);   // the first chest's centre, on the bar panel
 
 // On the panel, then on the frame; the index of a row is the index of its node.
 enum PanelRow { kCloseRow = 0 };

@@ -46,10 +46,10 @@ constexpr float kEffectDelay = 1.0f / 16;
 constexpr float kBadgeScale = 0.6f;
 constexpr unsigned kNewDays = 3;
 constexpr int kBadgeTag = 10, kEffectTag = 11, kTabButtonTag = 1;
-const Size kFrame(1280, 960);
-const Size kColumn(372, 754);
-const Size kList(355, 754);
-const Size kCell(355, 105);
+constexpr Size kFrame(1280, 960);
+constexpr Size kColumn(372, 754);
+constexpr Size kList(355, 754);
+constexpr Size kCell(355, 105);
 constexpr float kCellExtra = 10;
 
 // The switch that lists each activity from 5 on, in the order they are entered.

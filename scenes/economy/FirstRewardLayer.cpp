@@ -28,13 +28,13 @@ using kit::LayoutRow;
 struct Reward { int itemId, count; };
 constexpr Reward kRewards[] = {{5000, 1}, {223, 2}, {1301, 6}, {1703, 2}, {100, 2}, {105, 1}};
 constexpr int kColumns = 3, kRows = 2;
-const Size kCell(140, 140);
+constexpr Size kCell(140, 140);
 constexpr float kSpacing = 16;
-const Size kGridView(470, 360);
+constexpr Size kGridView(470, 360);
 constexpr float kOddDrop = 7;
 constexpr float kHintSeconds = 0.03f;
 constexpr int kEquipment = 1, kPet = 4;
-const Size kFrame(900, 640);
+constexpr Size kFrame(900, 640);
 
 enum Row { kGridBackRow = 2, kMainRow = 6, kCloseRow = 7 };
 constexpr LayoutRow kFrameRows[] = {

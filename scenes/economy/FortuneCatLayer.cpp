@@ -29,8 +29,8 @@ using kit::LayoutRow;
 constexpr int kLevelText = 17001, kLevelEnd = 17002, kPacifiedText = 17004, kPriceText = 17005, kGainText = 17006,
               kGainEnd = 17007, kLimitText = 17008, kShortText = 17010, kNoFriendText = 18024, kRefusedText = 18025,
               kPacifyRefusedText = 18091;
-const Size kTable(528, 653);
-const Size kRow(TableViewLayer::kWidth, TableViewLayer::kHeight);
+constexpr Size kTable(528, 653);
+constexpr Size kRow(TableViewLayer::kWidth, TableViewLayer::kHeight);
 const Color3B kBrown(90, 50, 20);
 
 enum FrameRow { kCloseRow = 4, kLeftRow = 5, kRightRow = 6 };

@@ -25,12 +25,12 @@ std::map<tagFundType, std::string> FundItemLayer::ms_mapFundRateRes;
 namespace {
 using kit::LayoutRow;
 
-const Size kInfoPanel(424, 280);
+constexpr Size kInfoPanel(424, 280);
 constexpr float kLineX = 42, kLineSize = 30;
 constexpr float kLineY[4] = {258, 217, 176, 135};
 constexpr int kInvestText = 10903, kEarnText = 10904, kReturnText = 10905, kItemText = 10906;
 constexpr int kDiamondsText = 10907, kPriceText = 10908;
-const Vec2 kIconAt(247, 79);
+constexpr Vec2 kIconAt(247, 79);
 const Color3B kLineColour(90, 50, 20);
 const Color3B kPriceColour(90, 50, 20);   // on the gold plate
 

@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 using kit::LayoutRow;
 
-const Size kPanel(860, 700);
+constexpr Size kPanel(860, 700);
 constexpr float kTextSize = 30, kTextWidth = 760, kTextX = 50, kTextTop = 590, kTextGap = 12;
 const Color3B kTextColour(90, 50, 20);
 

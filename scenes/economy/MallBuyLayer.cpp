@@ -24,8 +24,8 @@ using kit::LayoutRow;
 constexpr int kAboutTextId = 10301, kCountTextId = 10302, kTotalTextId = 10303, kPetsFullTextId = 6211;
 constexpr int kGold = 1, kDiamonds = 2, kHonor = 3;
 constexpr int kShortDiamonds = 0, kShortGold = 1, kShortHonor = 2;
-const Size kDialog(700, 560);
-const Size kBox(170, 56);
+constexpr Size kDialog(700, 560);
+constexpr Size kBox(170, 56);
 
 // The dialog's frame: panels, the two texts before the count and the total, the buttons.
 enum Row { kBuyRow = 5, kCancelRow = 6, kCloseRow = 7 };

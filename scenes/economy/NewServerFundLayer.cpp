@@ -32,10 +32,10 @@ constexpr int kShortText = 10916, kRefusedText = 10917;
 constexpr float kPeriodSize = 30;
 constexpr float kToastY = 240;
 const Color3B kPeriodColour(90, 50, 20);
-const Size kPanel(1108, 888);
-const Size kOuter(1015, 796);
-const Size kInner(960, 742);
-const Size kContent(1025, 806);
+constexpr Size kPanel(1108, 888);
+constexpr Size kOuter(1015, 796);
+constexpr Size kInner(960, 742);
+constexpr Size kContent(1025, 806);
 
 enum PanelRow { kCloseRow = 0 };
 constexpr LayoutRow kPanelRows[] = {

@@ -23,7 +23,7 @@ using namespace engine;
 namespace {
 using kit::LayoutRow;
 
-const Size kFrame(800, 560);
+constexpr Size kFrame(800, 560);
 constexpr float kCountdownSize = 36;
 const Color3B kCountdownColour(255, 255, 255);
 

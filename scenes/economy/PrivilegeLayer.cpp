@@ -19,10 +19,10 @@ using namespace engine;
 namespace {
 using kit::LayoutRow;
 
-const Size kPanel(1260, 900);
-const Size kFrame(1210, 840);
-const Size kPageView(1000, 520);
-const Vec2 kPageAt(105, 40);
+constexpr Size kPanel(1260, 900);
+constexpr Size kFrame(1210, 840);
+constexpr Size kPageView(1000, 520);
+constexpr Vec2 kPageAt(105, 40);
 constexpr float kNumberSize = 30;
 const Color3B kTextColour(90, 50, 20);
 const Color3B kNumberColour(48, 28, 12);   // dark on the light arrows

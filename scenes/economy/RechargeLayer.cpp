@@ -23,12 +23,12 @@ using namespace engine;
 namespace {
 using kit::LayoutRow;
 
-const Size kPanel(1260, 900);
-const Size kFrame(1210, 840);
-const Size kGridView(1180, 560);
-const Size kCell(RechargeSingleLayer::kWidth, RechargeSingleLayer::kHeight);
+constexpr Size kPanel(1260, 900);
+constexpr Size kFrame(1210, 840);
+constexpr Size kGridView(1180, 560);
+constexpr Size kCell(RechargeSingleLayer::kWidth, RechargeSingleLayer::kHeight);
 constexpr int kColumns = 2;
-const Vec2 kGridAt(15, 20);
+constexpr Vec2 kGridAt(15, 20);
 constexpr int kPriceText = 18012, kMonthCardText = 18019, kFirstBonusText = 18014, kBonusText = 18015,
               kExtraText = 18016, kNextLevelText = 18033;
 constexpr float kNextLevelSize = 36, kNextLevelWidth = 590;

@@ -14,7 +14,7 @@ constexpr float kTextX = 190, kDescriptionWidth = 370;
 const Color3B kNameColour(255, 255, 255);
 const Color3B kPriceColour(255, 238, 34);
 const Color3B kDescriptionColour(200, 255, 200);
-const Vec2 kPictureAt(95, RechargeSingleLayer::kHeight / 2);
+constexpr Vec2 kPictureAt(95, RechargeSingleLayer::kHeight / 2);
 
 // A package's own picture, in the recharge folder, when the record names one that exists.
 std::string packagePicture(const std::string& name) {

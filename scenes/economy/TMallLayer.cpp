@@ -21,8 +21,8 @@
 
 using namespace engine;
 
-const Vec2 TMallLayer::POSITION_ORIGIN(0, 0);
-const Vec2 TMallLayer::POSITION_OUT_OF_VIEW(-100000, -100000);
+constexpr Vec2 TMallLayer::POSITION_ORIGIN(0, 0);
+constexpr Vec2 TMallLayer::POSITION_OUT_OF_VIEW(-100000, -100000);
 
 namespace {
 using kit::LayoutRow;
@@ -34,8 +34,8 @@ constexpr int kRefreshPropsTextId = 18046, kRefreshHonorTextId = 18047;
 constexpr int kNoDiamondsTextId = 15036, kNoHonorTextId = 10318, kArenaHonorTextId = 10320;
 constexpr int kDiamondShortId = 10304, kTopUpAskId = 10305, kGoldShortId = 10315;
 constexpr int kShortDiamonds = 0, kShortGold = 1, kShortHonor = 2;
-const Size kFrame(1280, 960);
-const Size kStripContent(1222, 720);
+constexpr Size kFrame(1280, 960);
+constexpr Size kStripContent(1222, 720);
 constexpr float kStripY = 30;
 constexpr float kVipGlyphWidth = 114;
 

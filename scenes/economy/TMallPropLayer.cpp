@@ -7,8 +7,8 @@ using namespace engine;
 
 namespace {
 constexpr int kCardTag = 1;
-const Size kCell(310, 332);
-const Size kView(1193, 664);
+constexpr Size kCell(310, 332);
+constexpr Size kView(1193, 664);
 }  // namespace
 
 TMallPropLayer* TMallPropLayer::Create(int commodityType) { return createWith<TMallPropLayer>(commodityType); }

@@ -49,10 +49,10 @@ constexpr float kFadeSeconds = 0.3f;
 constexpr int kStoryKind = 1;
 constexpr int kStampFrames = 10;
 constexpr float kStampFrameSeconds = 1.0f / 16;
-const Size kFrame(1280, 930);
-const Size kPanel(1211, 802);
-const Size kTabContent(1221, 816);
-const Size kPopupPanel(728, 478);
+constexpr Size kFrame(1280, 930);
+constexpr Size kPanel(1211, 802);
+constexpr Size kTabContent(1221, 816);
+constexpr Size kPopupPanel(728, 478);
 
 // The list window's frame: the close button at its top-right corner.
 constexpr LayoutRow kFrameRows[] = {

@@ -28,16 +28,16 @@ using namespace engine;
 namespace {
 using kit::LayoutRow;
 
-const Size kTabSize(1221, 816);
-const Size kPanelSize(834, 768);
-const Size kTableSize(354, 768);
+constexpr Size kTabSize(1221, 816);
+constexpr Size kPanelSize(834, 768);
+constexpr Size kTableSize(354, 768);
 constexpr float kListX = 23.5f, kListY = 24, kListWidth = 327, kPanelGap = 37.5f;
 constexpr float kRewardX = 44, kRewardStep = 140, kRewardY = 33;
 constexpr float kTextX = 44, kTextWidth = 688;
 constexpr float kHintDelay = 0.03f;
 constexpr int kHintFirst = 1, kHintLast = 10;
 constexpr int kTipZ = 100;
-const Vec2 kTipAt(30, 173);
+constexpr Vec2 kTipAt(30, 173);
 const Color3B kProgressColour(255, 255, 0);
 
 // The list's back and the description panel; the table and the description are built in code.

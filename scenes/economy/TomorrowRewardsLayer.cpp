@@ -28,7 +28,7 @@ constexpr Size kContent(670, 465);
 constexpr size_t kIconCount = 3;
 constexpr float kIconX = 65, kIconStep = 200, kIconY = 163;
 constexpr float kLabelSize = 30;
-const Vec2 kLabelAt(25, 350);
+constexpr Vec2 kLabelAt(25, 350);
 const Color3B kLabelColour(90, 50, 20);
 
 enum PanelRow { kCloseRow = 0 };

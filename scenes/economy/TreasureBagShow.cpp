@@ -13,12 +13,12 @@
 using namespace engine;
 
 namespace {
-const Size kFloorSize(780, 620);
-const Size kFrameSize(720, 395);
+constexpr Size kFloorSize(780, 620);
+constexpr Size kFrameSize(720, 395);
 constexpr float kFrameY = 390;          // middle of the frame on the floor
 constexpr float kNewItemsY = 598;       // on the frame's top edge
 constexpr float kCongratulationsY = 680;
-const Vec2 kPetAt(110, 660);
+constexpr Vec2 kPetAt(110, 660);
 
 void hide(Node* node) {
     node->setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -21,7 +21,7 @@ using kit::LayoutRow;
 
 constexpr const char* kFont = "DroidSansFallback1.ttf";
 constexpr float kFadeSeconds = 0.5f;
-const Size kOuter(1000, 587);
+constexpr Size kOuter(1000, 587);
 
 // On the titled frame; the index of a row is the index of its node.
 enum Row { kCurrentServerRow = 1 };

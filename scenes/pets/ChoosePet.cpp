@@ -21,9 +21,9 @@ using namespace engine;
 int ChoosePet::petIndex = 0;
 
 namespace {
-const Size kTable(164, 760);
-const Size kRow(160, 150);
-const Vec2 kIconAt(30, 25);
+constexpr Size kTable(164, 760);
+constexpr Size kRow(160, 150);
+constexpr Vec2 kIconAt(30, 25);
 constexpr float kLowest = 140, kLowestShown = 120, kHighest = 730;
 
 struct Rank {

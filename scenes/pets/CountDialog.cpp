@@ -14,8 +14,8 @@ using namespace engine;
 namespace {
 using kit::LayoutRow;
 
-const Size kOuter(640, 420);
-const Size kInner(560, 330);
+constexpr Size kOuter(640, 420);
+constexpr Size kInner(560, 330);
 constexpr float kRowY = 210;
 
 // On the outer frame; the inner frame is row 0, the name plate row 1.
@@ -35,8 +35,8 @@ constexpr LayoutRow kInnerRows[] = {
     LayoutRow::button(res::ui2_general_btnGExecute_png, {0, 70}, CountDialog::kConfirm)
         .from(0.5f, 0).caption(res::ui2_character_chrOK_png),
 };
-const Vec2 kFieldAt(290, kRowY);
-const Size kFieldSize(130, 50);
+constexpr Vec2 kFieldAt(290, kRowY);
+constexpr Size kFieldSize(130, 50);
 }  // namespace
 
 CountDialog* CountDialog::create(const std::string& name, int count, StretchButtonDelgate* buttons,

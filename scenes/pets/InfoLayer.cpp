@@ -11,7 +11,7 @@
 using namespace engine;
 
 namespace {
-const Size kPanel(750, 460);
+constexpr Size kPanel(750, 460);
 }
 
 InfoLayer* InfoLayer::create() { return engine::createWith<InfoLayer>(); }

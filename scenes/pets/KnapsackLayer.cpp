@@ -34,10 +34,10 @@ int KnapsackLayer::knapsackCounts = 0;
 namespace {
 using kit::LayoutRow;
 
-const Size kWindow(1280, 960);
-const Size kPanel(495, 795);
-const Size kGridView(650, 660);
-const Size kCell(140, 170);
+constexpr Size kWindow(1280, 960);
+constexpr Size kPanel(495, 795);
+constexpr Size kGridView(650, 660);
+constexpr Size kCell(140, 170);
 constexpr float kSpacing = 18;
 constexpr float kCaptionSize = 25;
 constexpr float kToastRise = 50;
@@ -74,10 +74,10 @@ constexpr LayoutRow kRows[] = {
         .caption(res::ui2_character_chrEnlarge_png),
     LayoutRow::button(res::ui2_general_btnClose_png, {-41, -41}, KnapsackLayer::kClose).from(1, 1).z(5),
 };
-const Vec2 kTabsAt(560, 125);
-const Vec2 kCountAt(560, 70);
-const Vec2 kIconAt(kPanel.width / 2, 670);
-const Vec2 kNameAt(kPanel.width / 2, 560);
+constexpr Vec2 kTabsAt(560, 125);
+constexpr Vec2 kCountAt(560, 70);
+constexpr Vec2 kIconAt(kPanel.width / 2, 670);
+constexpr Vec2 kNameAt(kPanel.width / 2, 560);
 constexpr float kRowsTop = 490, kRowsX = 30, kRowGap = 18;
 
 Label* text(const std::string& s, float size, const Color3B& colour = Color3B(60, 34, 16)) {

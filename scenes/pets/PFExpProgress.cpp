@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 constexpr int kBlinkTag = 77;
-const Size kBarSize(420, 34);
+constexpr Size kBarSize(420, 34);
 }
 
 PFExpProgress* PFExpProgress::create(bool isElement) {

@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 constexpr float kFrame = 0.0625f;
-const Size kSize(1222, 806);
+constexpr Size kSize(1222, 806);
 
 Vec2 centreIn(Node* self, Node* node) {
     if (!node || !node->getParent()) return Vec2();

@@ -33,9 +33,9 @@
 using namespace engine;
 using kit::LayoutRow;
 
-const Vec2 PetCallLayer::kCorners[4] = {{255, 280}, {1460, 280}, {515, 620}, {1180, 620}};
-const Size PetCallLayer::kPanelSize(1706, 960);
-const Vec2 PetCallLayer::kSlots[kSlotCount] = {
+constexpr Vec2 PetCallLayer::kCorners[4] = {{255, 280}, {1460, 280}, {515, 620}, {1180, 620}};
+constexpr Size PetCallLayer::kPanelSize(1706, 960);
+constexpr Vec2 PetCallLayer::kSlots[kSlotCount] = {
     {536, 565}, {636, 565}, {736, 565}, {836, 565}, {936, 565}, {1035, 565}, {1135, 565},
     {450, 455}, {550, 455}, {650, 455}, {750, 455}, {850, 455}, {950, 455}, {1050, 455}, {1150, 455}, {1250, 455},
     {360, 345}, {458, 345}, {556, 345}, {654, 345}, {752, 345}, {850, 345}, {948, 345}, {1046, 345}, {1144, 345},

@@ -12,9 +12,9 @@
 
 using namespace engine;
 
-const Size PetChooseRegion::kSize(150, 750);
-const Size PetChooseRegion::kTableSize(164, 760);
-const Size PetChooseRegion::kRowSize(160, 150);
+constexpr Size PetChooseRegion::kSize(150, 750);
+constexpr Size PetChooseRegion::kTableSize(164, 760);
+constexpr Size PetChooseRegion::kRowSize(160, 150);
 
 namespace {
 constexpr float kBandLow = 140, kBandHigh = 730, kScrollLow = 120;

@@ -29,7 +29,7 @@ using kit::LayoutRow;
 
 namespace {
 
-const Size kTab(1222, 806);
+constexpr Size kTab(1222, 806);
 constexpr int kCostPrefix = 5, kCostSuffix = 6, kTooManyText = 7, kNoMaterialText = 8, kRareText = 9;
 constexpr int kFailedText = 10, kNoGoldText = 12, kNoMainText = 13;
 constexpr int kAutoVipText = 18010;

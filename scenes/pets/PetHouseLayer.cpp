@@ -20,8 +20,8 @@
 using namespace engine;
 using kit::LayoutRow;
 
-const Vec2 PetHouseLayer::POSITION_ORIGIN(0, 0);
-const Vec2 PetHouseLayer::POSITION_OUT_OF_VIEW(-5000, -5000);
+constexpr Vec2 PetHouseLayer::POSITION_ORIGIN(0, 0);
+constexpr Vec2 PetHouseLayer::POSITION_OUT_OF_VIEW(-5000, -5000);
 
 namespace {
 

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kLeading[4] = {3000, 100, 101, 102};   // the all tab starts with these
 constexpr int kNeverInGrass = 3001;
-const Size kFrame(1320, 860), kCell(140, 190), kView(600, 735), kContent(606, 761);
+constexpr Size kFrame(1320, 860), kCell(140, 190), kView(600, 735), kContent(606, 761);
 constexpr int kGrowText[3] = {103, 105, 101};
 const res::Path* const kCaptions[PetMapLayer::kTabCount] = {
     &res::ui2_PetMap_chrMapAll_png, &res::ui2_PetMap_chrMapGrass_png, &res::ui2_PetMap_chrMapThunder_png,

@@ -25,7 +25,7 @@ using kit::LayoutRow;
 
 namespace {
 
-const Size kTab(1222, 806);
+constexpr Size kTab(1222, 806);
 constexpr int kGrowText[3] = {10500, 10501, 10502};
 constexpr int kNoGoldText = 10504, kNoItemsText = 10505, kNoPetText = 10506, kDoneText = 10507, kFailedText = 10508;
 constexpr int kTopStarText = 10509, kCannotText = 10510;

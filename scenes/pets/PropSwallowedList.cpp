@@ -26,11 +26,11 @@ int64_t PropSwallowedList::allBeSwalllowedExp = 0;
 namespace {
 using kit::LayoutRow;
 
-const Size kOuter(685, 885);
-const Size kInner(580, 780);
-const Size kTable(560, 650);
-const Size kRow(560, 160);
-const Size kRowFrame(550, 150);
+constexpr Size kOuter(685, 885);
+constexpr Size kInner(580, 780);
+constexpr Size kTable(560, 650);
+constexpr Size kRow(560, 160);
+constexpr Size kRowFrame(550, 150);
 const Color3B kInk(255, 236, 200);   // light on the rows' dark frames
 constexpr int kTextLevel = 10438, kTextStrengthen = 10402;
 

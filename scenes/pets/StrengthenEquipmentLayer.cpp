@@ -27,9 +27,9 @@ int StrengthenEquipmentLayer::knapsackUseCounts = 0;
 namespace {
 using kit::LayoutRow;
 
-const Size kMain(1280, 960);
-const Size kContent(1200, 780);
-const Size kOuterFrame(1220, 800);
+constexpr Size kMain(1280, 960);
+constexpr Size kContent(1200, 780);
+constexpr Size kOuterFrame(1220, 800);
 constexpr float kTabsBelowTop = 55;
 constexpr int kOuterFrameZ = 5;
 

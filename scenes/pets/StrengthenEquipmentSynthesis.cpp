@@ -30,13 +30,13 @@ using namespace engine;
 namespace {
 using kit::LayoutRow;
 
-const Size kGridView(690, 760);
-const Size kCell(140, 170);
+constexpr Size kGridView(690, 760);
+constexpr Size kCell(140, 170);
 constexpr float kSpacing = 25;
-const Size kInfo(485, 766);
-const Vec2 kInfoTopLeft(709, 776);
-const Vec2 kTargetAt(80, 680);
-const Vec2 kTargetNameAt(290, 680);
+constexpr Size kInfo(485, 766);
+constexpr Vec2 kInfoTopLeft(709, 776);
+constexpr Vec2 kTargetAt(80, 680);
+constexpr Vec2 kTargetNameAt(290, 680);
 constexpr float kMaterialX[2] = {130, 355};
 constexpr float kMaterialY[2] = {470, 270};
 constexpr int kRefusals[] = {214, 215, 0, 216};   // results 1, 2, 4

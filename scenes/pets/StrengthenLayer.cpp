@@ -52,10 +52,10 @@ std::vector<ItemLayer*> StrengthenLayer::vecPropAddItems;
 namespace {
 using kit::LayoutRow;
 
-const Size kTab(1220, 795);
-const Size kRight(990, 750);
-const Size kLeft(165, 750);
-const Size kAttributeFrame(670, 270);
+constexpr Size kTab(1220, 795);
+constexpr Size kRight(990, 750);
+constexpr Size kLeft(165, 750);
+constexpr Size kAttributeFrame(670, 270);
 constexpr float kSlotX[StrengthenLayer::kSlots] = {465, 625, 785, 945};
 constexpr float kSlotY = 300;
 constexpr float kPanelFont = 35;
@@ -86,8 +86,8 @@ constexpr LayoutRow kRightRows[] = {
     LayoutRow::button(res::ui2_general_btnGExecute_png, {-130, 60}, StrengthenLayer::kSwallowButton)
         .from(1, 0).caption(res::ui2_character_chrSwallow_png),
 };
-const Vec2 kCheckAt(120, 60);
-const Vec2 kEquipAt(55, 105);
+constexpr Vec2 kCheckAt(120, 60);
+constexpr Vec2 kEquipAt(55, 105);
 
 std::string textOf(int id) { return dataDispatcher.GetStringData(id); }
 

@@ -29,12 +29,12 @@ constexpr const char* kFaceFont = "DroidSansFallback.ttf";
 constexpr float kFaceSize = 40;
 constexpr const char* kColour = "#ffffff";
 
-const Size kFrame(1160, 900);
-const Size kContent(1080, 640);
-const Size kView(1040, ChatLayer::kViewHeight);
-const Vec2 kTabsAt(40, 150);
-const Vec2 kViewAt(60, 160);
-const Size kEdit(660, 64);
+constexpr Size kFrame(1160, 900);
+constexpr Size kContent(1080, 640);
+constexpr Size kView(1040, ChatLayer::kViewHeight);
+constexpr Vec2 kTabsAt(40, 150);
+constexpr Vec2 kViewAt(60, 160);
+constexpr Size kEdit(660, 64);
 
 // On the frame; the index of a row is the index of its node.
 enum Row { kCloseRow, kFieldRow, kSendRow, kShieldRow, kUnshieldRow };

@@ -35,14 +35,14 @@ constexpr int kNoneFoundText = 406, kSearchHint = 407, kRemovedText = 408, kFail
 constexpr int kRefused2Text = 410, kRefused1Text = 411, kRefused3Text = 412, kRefused4Text = 413, kGoneText = 414;
 constexpr float kRise = 50;
 constexpr size_t kShortestName = 4, kLongestName = 16;   // bytes
-const Size kBox(1280, 960);                // the window's design box, centred in the screen
-const Size kFrame(1200, 900);
-const Size kContent(1150, 600);
-const Size kGridView(1150, 470);   // two rows of cells
-const Size kCell(204, 211);
+constexpr Size kBox(1280, 960);                // the window's design box, centred in the screen
+constexpr Size kFrame(1200, 900);
+constexpr Size kContent(1150, 600);
+constexpr Size kGridView(1150, 470);   // two rows of cells
+constexpr Size kCell(204, 211);
 constexpr float kCellSpacing = 12;
-const Vec2 kTabsAt(65, 80);
-const Vec2 kMoodAt(150, 850);
+constexpr Vec2 kTabsAt(65, 80);
+constexpr Vec2 kMoodAt(150, 850);
 const engine::Color3B kInk(70, 40, 20);
 
 // On the design box; the index of a row is the index of its node.

@@ -17,12 +17,12 @@ using engine::Size;
 using engine::Vec2;
 using kit::LayoutRow;
 
-const Vec2 MailLayer::POSITION_ORIGIN(40, 40);
-const Vec2 MailLayer::POSITION_OUT_OF_VIEW(40, -20000);
-const Size MailLayer::kPageSize(1140, 700);
+constexpr Vec2 MailLayer::POSITION_ORIGIN(40, 40);
+constexpr Vec2 MailLayer::POSITION_OUT_OF_VIEW(40, -20000);
+constexpr Size MailLayer::kPageSize(1140, 700);
 
 namespace {
-const Size kFrame(1220, 880);
+constexpr Size kFrame(1220, 880);
 constexpr float kRise = 50;
 
 constexpr LayoutRow kRows[] = {

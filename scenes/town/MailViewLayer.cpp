@@ -36,9 +36,9 @@ constexpr float kLockSeconds = 0.0001f;
 constexpr int kPromptFrames = 10;
 constexpr int kSystemRows = 3401, kPlayerRows = 3402;   // the rows' selection groups
 constexpr float kPromptFrameSeconds = 0.0625f;
-const Size kListView(MailViewLayer::kCellWidth, 4 * MailViewLayer::kCellHeight);
-const Size kContentArea(760, 570);
-const Size kSystemTextView(700, 290), kPlayerTextView(700, 380);
+constexpr Size kListView(MailViewLayer::kCellWidth, 4 * MailViewLayer::kCellHeight);
+constexpr Size kContentArea(760, 570);
+constexpr Size kSystemTextView(700, 290), kPlayerTextView(700, 380);
 const engine::Color3B kWhite(255, 255, 255), kRed(255, 0, 0);
 
 enum Row { kCountPlateRow, kCountCaptionRow, kContentRow };

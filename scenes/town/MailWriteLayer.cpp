@@ -25,8 +25,8 @@ namespace {
 constexpr int kTooLongEntry = 0, kRecipientUnknownEntry = 1, kBlockedWordEntry = 2, kToSelfEntry = 3;
 constexpr int kNoRecipientEntry = 5, kNoTextEntry = 6, kSentEntry = 7;
 constexpr int kStatus1Text = 6010, kStatus2Text = 6003, kStatus4Text = 6011;
-const Size kRecipientField(640, 84), kContentField(800, 300);
-const Size kContentText(760, 260);
+constexpr Size kRecipientField(640, 84), kContentField(800, 300);
+constexpr Size kContentText(760, 260);
 const engine::Color3B kInk(255, 255, 255), kRed(255, 0, 0);
 
 enum Row { kRecipientCaptionRow, kRecipientRow, kContentCaptionRow, kContentRow, kCountCaptionRow, kSendRow };

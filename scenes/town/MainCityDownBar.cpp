@@ -46,7 +46,7 @@ constexpr int kMoveTag = 601;
 constexpr int kBallAnimationTag = 602;
 constexpr const char* kOpenFrames = "openBall%d.png";
 constexpr const char* kCloseFrames = "closeBall%d.png";
-const Size kFallbackStrip(960, 120);
+constexpr Size kFallbackStrip(960, 120);
 
 using kit::LayoutRow;
 

@@ -27,7 +27,7 @@ constexpr float kPlateFontSize = 24, kBarFontSize = 30;
 constexpr int kDigitWidth = 20, kDigitHeight = 30, kDigitFirst = 47;   // "/" then the digits
 constexpr float kDiamondUnitAt = 0.85f;
 // Size of the strip when its picture is missing, so the parts still stand where they belong.
-const Size kFallbackSize(450, 140);
+constexpr Size kFallbackSize(450, 140);
 
 using kit::LayoutRow;
 

@@ -57,7 +57,7 @@ bool PrimaryCity::isPVP = false;
 const char* const PrimaryCity::ACTIVITYOVER = "ACTIVITYOVER";
 const char* const PrimaryCity::CLOSEPRIMARYCITYEFFECT = "CLOSEPRIMARYCITYEFFECT";
 const char* const PrimaryCity::OPENPRIMARYCITYEFFECT = "OPENPRIMARYCITYEFFECT";
-const Vec2 PrimaryCity::buildPositionAbs[4] = {Vec2(283, 434), Vec2(1360, 326), Vec2(1822, 217), Vec2(828, 182)};
+constexpr Vec2 PrimaryCity::buildPositionAbs[4] = {Vec2(283, 434), Vec2(1360, 326), Vec2(1822, 217), Vec2(828, 182)};
 std::map<int, Size> PrimaryCity::mapBuildPosition;
 
 namespace {
@@ -108,7 +108,7 @@ int badgeSlot(int tag) {
 }
 
 // Name plates 1..9 in this order: tower, summon, hospital, arena, board, way, smithy, mail, shop.
-const Vec2 kPlates[9] = {Vec2(2370, 380), Vec2(860, 230), Vec2(1330, 300), Vec2(1810, 170), Vec2(2100, 170),
+constexpr Vec2 kPlates[9] = {Vec2(2370, 380), Vec2(860, 230), Vec2(1330, 300), Vec2(1810, 170), Vec2(2100, 170),
                          Vec2(495, 230), Vec2(235, 430), Vec2(1450, 150), Vec2(1070, 450)};
 
 // The hub's own buttons (the window's corners count from the top right), the chat button in
