@@ -1,6 +1,7 @@
 #include "ui/KitParts.h"
 
 #include "engine/Director.h"
+#include "ui/TouchDispatcherLayer.h"
 #include "util/ResourcePaths.h"
 
 using namespace engine;
@@ -25,6 +26,15 @@ Node* titledFrame(const Size& size, const Size& innerSize, const std::string& ti
     title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2 + 5);
     plate->addChild(title);
     return outer;
+}
+
+Node* addShade(TouchDispatcherLayer* window, int z) {
+    const Size win = Director::instance().getWinSize();
+    Node* shade = nineSlice(res::ui2_general_GLayerBg_png, win);
+    shade->setPosition(win.width / 2, win.height / 2);
+    window->addChild(shade, z);
+    window->setBackdrop(shade);
+    return shade;
 }
 
 FramedPanel framedPanel(Node* parent, const Size& size, const std::string& frameFile, const std::string& backFile,

@@ -9,6 +9,8 @@
 #include "engine/NineSliceSprite.h"
 #include "engine/Sprite.h"
 
+class TouchDispatcherLayer;
+
 namespace kit {
 
 // The two fonts the kit's texts use.
@@ -41,6 +43,10 @@ inline engine::Sprite* picture(const std::string& file) {
     if (engine::Sprite* s = engine::Sprite::create(file)) return s;
     return engine::Sprite::create();
 }
+
+// The dim shade over the whole screen behind a window, set as the window's backdrop (only the
+// topmost window dims).
+engine::Node* addShade(TouchDispatcherLayer* window, int z = 0);
 
 // The pop-ups' frame: a back plate centred in the window on parent, the outer frame of size on
 // it, and near the frame's top a panel with a centred, empty text (null when the font fails).

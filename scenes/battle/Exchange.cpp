@@ -93,10 +93,7 @@ void Exchange::build() {
     stars_ = userLocalData.GetUserStarCount(bigChapterId_);
 
     const Size win = Director::instance().getWinSize();
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     frame_ = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, kFrame);
     frame_->setPosition(win.width / 2, win.height / 2);
     frame_->setScale(std::min(1.0f, (win.height - 16) / kFrame.height));

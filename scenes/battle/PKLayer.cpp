@@ -125,10 +125,7 @@ bool PKLayer::init() {
     setContentSize(win);
     showAnimated_ = !PrimaryCity::isPVP;
 
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     frame_ = kit::nineSlice(res::ui2_general_GBg_png, kFrame);
     frame_->setPosition(win.width / 2, win.height / 2);
     addChild(frame_);

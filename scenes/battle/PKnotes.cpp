@@ -49,10 +49,7 @@ bool PKnotes::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     const std::vector<Node*> nodes = kit::buildLayout(this, kRows);
     kit::buildLayout(nodes[kFrameRow], kFrameRows, this);
     content_ = Node::create();

@@ -111,10 +111,7 @@ bool RankLayer::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     Node* frame = kit::nineSlice(res::ui2_general_GBg_png, kFrame);
     frame->setPosition(win.width / 2, win.height / 2);
     addChild(frame);

@@ -93,10 +93,7 @@ bool Sweep::initData(int chapterId) {
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
 
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     Node* frame = kit::nineSlice(res::ui2_general_GOuterFrame_png, kFrame);
     frame->setPosition(win.width / 2, win.height / 2);
     addChild(frame);

@@ -94,7 +94,7 @@ bool ConsumeRankLayer::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    rewardparts::addShade(this);
+    kit::addShade(this);
     TreasureBag::AddTo(this);
     InitData();
 

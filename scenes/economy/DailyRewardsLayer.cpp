@@ -66,13 +66,10 @@ bool DailyRewardsLayer::init() {
     InitData();
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    rewardparts::addShade(this);
-    Node* panel = kit::nineSlice(res::ui2_general_GPopupOuterFrame_png, kPanel);
-    panel->setPosition(win.width / 2, win.height / 2);
-    addChild(panel);
-    Node* frame = kit::nineSlice(res::ui2_general_GContentBg_png, kFrame);
-    frame->setPosition(kPanel.width / 2, kPanel.height / 2);
-    panel->addChild(frame);
+    kit::addShade(this);
+    const rewardparts::Popup popup = rewardparts::addPopup(this, kPanel, kFrame);
+    Node* panel = popup.panel;
+    Node* frame = popup.frame;
 
     close_ = dynamic_cast<StretchButton*>(kit::buildLayout(panel, kPanelRows, this)[kCloseRow]);
     const std::vector<Node*> nodes = kit::buildLayout(frame, kFrameRows, this);

@@ -191,7 +191,7 @@ bool ExcellentActivity::init() {
 
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    rewardparts::addShade(this);
+    kit::addShade(this);
     Node* frame = Node::create();
     frame->setContentSize(kFrame);
     frame->setAnchorPoint(Vec2(0.5f, 0.5f));

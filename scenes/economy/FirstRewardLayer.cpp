@@ -71,7 +71,7 @@ bool FirstRewardLayer::init() {
     rewards_ = getData();
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    rewardparts::addShade(this);
+    kit::addShade(this);
     Node* frame = kit::nineSlice(res::ui2_general_GPopupOuterFrame_png, kFrame);
     frame->setPosition(win.width / 2, win.height / 2);
     addChild(frame);

@@ -114,7 +114,7 @@ bool FortuneCatLayer::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    rewardparts::addShade(this);
+    kit::addShade(this);
     Node* frame = Node::create();
     frame->setContentSize(Size(1280, 960));
     frame->setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -32,7 +32,7 @@ bool FundRuleShow::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    rewardparts::addShade(this);
+    kit::addShade(this);
     panel_ = kit::nineSlice(res::ui2_general_GContentBg_png, kPanel);
     panel_->setPosition(win.width / 2, win.height / 2);
     addChild(panel_);

@@ -103,7 +103,7 @@ bool NewServerFundLayer::init() {
     FundDataGenerator generator;
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    rewardparts::addShade(this);
+    kit::addShade(this);
     Node* panel = kit::nineSlice(res::ui2_general_GPopupOuterFrame_png, kPanel);
     panel->setPosition(win.width / 2, win.height / 2);
     addChild(panel);

@@ -53,7 +53,7 @@ bool OnlineRewardsLayer::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
     const Size win = Director::instance().getWinSize();
     setContentSize(win);
-    rewardparts::addShade(this);
+    kit::addShade(this);
     Node* frame = kit::nineSlice(res::ui2_general_GOuterFrame_png, kFrame);
     frame->setPosition(win.width / 2, win.height / 2);
     addChild(frame);

@@ -43,13 +43,16 @@ Sprite* promptHint(float frameSeconds) {
     return hint;
 }
 
-Node* addShade(TouchDispatcherLayer* window) {
+Popup addPopup(Node* window, const Size& panelSize, const Size& frameSize) {
     const Size win = Director::instance().getWinSize();
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    window->addChild(shade);
-    window->setBackdrop(shade);
-    return shade;
+    Popup out;
+    out.panel = kit::nineSlice(res::ui2_general_GPopupOuterFrame_png, panelSize);
+    out.panel->setPosition(win.width / 2, win.height / 2);
+    window->addChild(out.panel);
+    out.frame = kit::nineSlice(res::ui2_general_GContentBg_png, frameSize);
+    out.frame->setPosition(panelSize.width / 2, panelSize.height / 2);
+    out.panel->addChild(out.frame);
+    return out;
 }
 
 Node* windowOf(Node* node) {

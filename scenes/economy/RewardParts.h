@@ -22,8 +22,13 @@ engine::Sprite* loopingSprite(engine::Animation* animation);
 // 1/16 s a frame, drawn at 0.8.
 engine::Sprite* promptHint(float frameSeconds = 1.0f / 16);
 
-// A shade over the whole window, the window's backdrop (the kit dims only the topmost window).
-engine::Node* addShade(TouchDispatcherLayer* window);
+// The reward windows' popup: the outer frame of panelSize centred on the screen in the window,
+// with the content plate of frameSize centred on it.
+struct Popup {
+    engine::Node* panel = nullptr;
+    engine::Node* frame = nullptr;
+};
+Popup addPopup(engine::Node* window, const engine::Size& panelSize, const engine::Size& frameSize);
 
 // The nearest window (TouchDispatcherLayer) that holds the node; the node's parent without one.
 engine::Node* windowOf(engine::Node* node);

@@ -139,10 +139,7 @@ bool FormationLayer::init() {
 
 void FormationLayer::buildWindow() {
     const Size win = getContentSize();
-    Node* dim = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    dim->setPosition(win.width / 2, win.height / 2);
-    addChild(dim, -1);
-    setBackdrop(dim);
+    kit::addShade(this, -1);
 
     window_ = Node::create();
     window_->setContentSize(Size(kWindowW, kWindowH));

@@ -133,10 +133,7 @@ bool KnapsackLayer::init(int tab) {
     setContentSize(win);
     TreasureBag::AddTo(this);
 
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     frame_ = kit::nineSlice(res::ui2_general_GBg_png, kWindow);
     frame_->setPosition(win.width / 2, win.height / 2);
     addChild(frame_, 1);

@@ -75,10 +75,7 @@ bool PetFusionedList::init() {
             candidates_.push_back(p);
     }
 
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     frame_ = kit::nineSlice(res::ui2_general_GOuterFrame_png, kFrame);
     frame_->setPosition(win.width / 2, win.height / 2);
     addChild(frame_, 1);

@@ -53,10 +53,7 @@ bool PetHouseLayer::init() {
     setContentSize(win);
     userLocalData.fusionChosenCount = 0;
 
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     mainBg_ = kit::picture(res::ui2_general_GBg_png);
     mainBg_->setContentSize(kMainBg);
     mainBg_->setPosition(win.width / 2, win.height / 2);

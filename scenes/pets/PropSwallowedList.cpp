@@ -85,10 +85,7 @@ bool PropSwallowedList::init() {
             }
     savedIndex_ = vecIndex;
 
-    Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     Node* outer = kit::nineSlice(res::ui2_general_GOuterFrame_png, kOuter);
     outer->setPosition(win.width / 2, win.height / 2);
     addChild(outer, 1);

@@ -9,10 +9,7 @@ namespace accountdialog {
 engine::Node* addShadeAndPanel(TouchDispatcherLayer* layer, const engine::Size& panelSize) {
     const engine::Size win = engine::Director::instance().getWinSize();
     layer->setContentSize(win);
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    layer->addChild(shade);
-    layer->setBackdrop(shade);
+    kit::addShade(layer);
     engine::Node* panel = kit::nineSlice(res::ui2_general_GColorPopupFrame_png, panelSize);
     panel->setPosition(win.width / 2, win.height / 2);
     layer->addChild(panel);

@@ -115,10 +115,7 @@ bool FriendLayer::init() {
     if (!TouchDispatcherLayer::Init(true, true, 0)) return false;
     const Size win = engine::Director::instance().getWinSize();
     setContentSize(win);
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     box_ = engine::Node::create();
     box_->setContentSize(kBox);
     box_->setPosition((win.width - kBox.width) / 2, (win.height - kBox.height) / 2);

@@ -69,10 +69,7 @@ bool HelpTips::init() {
     for (const res::Path* p : kTopicPictures) topics_.push_back(p->c_str());
     LoadData();
 
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     engine::Node* back = kit::nineSlice(res::ui2_general_GColorBg_png, kBack);
     back->setPosition(win.width / 2, win.height / 2);
     addChild(back);

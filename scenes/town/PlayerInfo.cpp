@@ -108,10 +108,7 @@ bool PlayerInfo::init() {
 
     const Size win = engine::Director::instance().getWinSize();
     setContentSize(win);
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
     engine::Node* panel = kit::nineSlice(res::ui2_general_GColorBg_png, kPanel);
     panel->setPosition(win.width / 2, win.height / 2);
     addChild(panel);

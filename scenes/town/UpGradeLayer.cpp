@@ -121,10 +121,7 @@ bool UpGradeLayer::initSystem(int kind) {
     m_tagBuild = 0;
     const Size win = engine::Director::instance().getWinSize();
     setContentSize(win);
-    engine::Node* shade = kit::nineSlice(res::ui2_general_GLayerBg_png, win);
-    shade->setPosition(win.width / 2, win.height / 2);
-    addChild(shade);
-    setBackdrop(shade);
+    kit::addShade(this);
 
     panel_ = kit::picture(res::ui2_upgrade_floor_png);
     panel_->setPosition(win.width / 2, win.height / 2 - 30);
