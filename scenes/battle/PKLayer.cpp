@@ -49,7 +49,6 @@ constexpr float kFadeSeconds = 0.3f;
 constexpr Size kFrame(1280, 960);
 constexpr Size kLeft(530, 810), kRight(660, 810);
 constexpr Size kTable(600, 725);
-constexpr Size kBar(300, 34);
 const Color3B kYellow(255, 238, 34);
 
 enum FrameRow { kTitleRow = 1, kLeftRow, kRightRow };

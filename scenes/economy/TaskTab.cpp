@@ -29,7 +29,6 @@ namespace {
 using kit::LayoutRow;
 
 constexpr Size kTabSize(1221, 816);
-constexpr Size kPanelSize(834, 768);
 constexpr Size kTableSize(354, 768);
 constexpr float kListX = 23.5f, kListY = 24, kListWidth = 327, kPanelGap = 37.5f;
 constexpr float kRewardX = 44, kRewardStep = 140, kRewardY = 33;

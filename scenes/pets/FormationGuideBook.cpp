@@ -23,7 +23,6 @@ constexpr Size kPopupSize(658, 650);
 constexpr Size kTableSize(590, 600);
 constexpr float kCellWidth = 590;
 constexpr int kLine1Text = 320, kLine2Text = 321;
-constexpr float kOpenSeconds = 0.2f;
 
 // Rows 4..19: title, number; line 1 types, ranges; line 2 types, ranges.
 constexpr uint32_t kFormations[16][14] = {

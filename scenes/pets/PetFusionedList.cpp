@@ -23,7 +23,7 @@ constexpr Size PetFusionedList::kRowSize(700, 160);
 namespace {
 constexpr int kTooManyText = 18009;
 constexpr int kMinRows = 5;
-constexpr Size kFrame(748, 830), kInner(738, 820), kTable(700, 707);
+constexpr Size kFrame(748, 830), kTable(700, 707);
 
 constexpr LayoutRow kRows[] = {
     LayoutRow::nineSlice(res::ui2_general_GContentBg_png, {0, 0}, {738, 820}).from(0.5f, 0.5f),

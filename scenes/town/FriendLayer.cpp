@@ -36,7 +36,6 @@ constexpr int kRefused2Text = 410, kRefused1Text = 411, kRefused3Text = 412, kRe
 constexpr float kRise = 50;
 constexpr size_t kShortestName = 4, kLongestName = 16;   // bytes
 constexpr Size kBox(1280, 960);                // the window's design box, centred in the screen
-constexpr Size kFrame(1200, 900);
 constexpr Size kContent(1150, 600);
 constexpr Size kGridView(1150, 470);   // two rows of cells
 constexpr Size kCell(204, 211);

@@ -37,7 +37,6 @@ constexpr int kPromptFrames = 10;
 constexpr int kSystemRows = 3401, kPlayerRows = 3402;   // the rows' selection groups
 constexpr float kPromptFrameSeconds = 0.0625f;
 constexpr Size kListView(MailViewLayer::kCellWidth, 4 * MailViewLayer::kCellHeight);
-constexpr Size kContentArea(760, 570);
 constexpr Size kSystemTextView(700, 290), kPlayerTextView(700, 380);
 const engine::Color3B kWhite(255, 255, 255), kRed(255, 0, 0);
 
