@@ -1,6 +1,7 @@
 #include "app/AutoPlay.h"
 
 #include "engine/testing/TestSupport.h"
+#include "scenes/battle/PetSprite.h"
 #include "scenes/economy/TreasureBagShow.h"
 #include "scenes/entry/ChangeServer.h"
 #include "scenes/entry/LoginScene.h"
@@ -141,11 +142,25 @@ Node* windowOnShow(Scene* scene) {
     return top;
 }
 
+// A battle is looked at between blows: a unit that steps up to strike stands over its target's
+// health bar for a moment, and which moment a busy machine lands on is chance.
+bool unitsAtTheirPlaces(Scene* scene) {
+    std::vector<PetSprite*> units;
+    engine::test::findAllByType(scene, units);
+    for (const PetSprite* unit : units) {
+        if (!unit->healthBar() || unit->isDead()) continue;
+        const engine::Vec2 d = unit->getPosition() - unit->standPosition();
+        if (d.x * d.x + d.y * d.y > 4.0f) return false;
+    }
+    return true;
+}
+
 bool ready(Scene* scene, Node* window) {
     // The title is up once its intro has shown the enter button (or a window came over it).
     if (LoginScene* title = layerOf<LoginScene>(scene))
         return window || (title->getEnterButton() && title->getEnterButton()->isVisible());
     if (SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(scene)) return head->introDone();
+    if (!window && !unitsAtTheirPlaces(scene)) return false;
     return !stampPlaying(scene);
 }
 
