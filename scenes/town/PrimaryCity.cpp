@@ -682,8 +682,10 @@ void PrimaryCity::setPricityGuidePosition(int guideBuild) {
             middle_->setContentOffset(Vec2(-(bx - half) / scale_, 0), false);
             point = Size(half, at.y * scale_);
         } else {
+            // The point is where the building stands with the town at its start, so the town
+            // goes there, whichever building it is.
             point = Size(bx, at.y * scale_);
-            if (guideBuild == 151) middle_->setContentOffset(Vec2(0, 0), false);
+            middle_->setContentOffset(Vec2(0, 0), false);
         }
         mapBuildPosition.emplace(guideBuild, point);
     }
@@ -691,9 +693,11 @@ void PrimaryCity::setPricityGuidePosition(int guideBuild) {
         FunctionalGuide* old = FunctionalGuide::getInstance();
         old->removeFromParentAndCleanup(true);
     }
+    // A feature without steps starts no guide, so nothing is left covering the town.
     FunctionalGuide* guide = FunctionalGuide::getInstance();
-    guide->initWithInfo(guideBuild);
-    addChild(guide, kGuideZ);
+    if (guide->initWithInfo(guideBuild)) {
+        addChild(guide, kGuideZ);
+        guideStarted_ = true;
+    }
     UpGradeLayer::m_tagBuild = 0;
-    guideStarted_ = true;
 }

@@ -125,9 +125,18 @@ TEST_F(HubButtons, TheGuidedBuildingsMoveTheFunctionalGuideOn) {
     EXPECT_TRUE(hub->guideStarted());
     ASSERT_EQ(PrimaryCity::mapBuildPosition.count(190), 1u);
     const int before = FunctionalGuide::getInstance()->order();
+    // The guide's hole is over the arena: the mail beside it (the town left as the guide put
+    // it) takes no tap and moves nothing.
+    ASSERT_TRUE(hub->building(PrimaryCity::kMail) && hub->building(PrimaryCity::kMail)->getArmature());
+    ASSERT_TRUE(engine::test::tap(hub->building(PrimaryCity::kMail)->getArmature()));
+    harness_.advance(0.2);
+    EXPECT_EQ(window(hub, PrimaryCity::kMail), nullptr);
+    ASSERT_TRUE(FunctionalGuide::InstanceExist());
+    EXPECT_EQ(FunctionalGuide::getInstance()->order(), before);
     ASSERT_TRUE(tapBuilding(hub, PrimaryCity::kArena));
-    EXPECT_EQ(FunctionalGuide::getInstance()->order(), before + 1);
-    ASSERT_TRUE(tapBuilding(hub, PrimaryCity::kMail));   // not a guided building
+    harness_.advance(0.2);
+    EXPECT_NE(window(hub, PrimaryCity::kArena), nullptr);
+    ASSERT_TRUE(FunctionalGuide::InstanceExist());
     EXPECT_EQ(FunctionalGuide::getInstance()->order(), before + 1);
 }
 
@@ -152,7 +161,7 @@ TEST_F(HubButtons, TheGuidePlacementScrollsToTheBuilding) {
             EXPECT_FLOAT_EQ(point.width, W / 2);
         } else {
             EXPECT_FLOAT_EQ(point.width, c.building.x);
-            EXPECT_FLOAT_EQ(hub->middleStrip()->getContentOffset().x, c.feature == 151 ? 0 : -50);
+            EXPECT_FLOAT_EQ(hub->middleStrip()->getContentOffset().x, 0) << "the town at its start, as the point was taken";
         }
         EXPECT_FLOAT_EQ(point.height, c.building.y);
         EXPECT_EQ(UpGradeLayer::m_tagBuild, 0);
