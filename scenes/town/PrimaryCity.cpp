@@ -663,6 +663,17 @@ void PrimaryCity::onFriendRequestCount(const Payload& count) {
 
 // ---------------------------------------------------------------- functional guide
 
+void PrimaryCity::closeWindowsForGuide() {
+    // A window still open over the town (the player-info panel a gift code was redeemed from)
+    // would take the tap meant for the guided building while the guide blocks every other one.
+    std::vector<TouchDispatcherLayer*> open;
+    for (Node* child : getChildren()) {
+        auto* window = dynamic_cast<TouchDispatcherLayer*>(child);
+        if (window && window->isModal() && !dynamic_cast<UpGradeLayer*>(window)) open.push_back(window);
+    }
+    for (TouchDispatcherLayer* window : open) window->RemoveUI(false);
+}
+
 void PrimaryCity::setPricityGuidePosition(int guideBuild) {
     if (guideBuild == 0) return;
     int slot = -1;
@@ -696,6 +707,7 @@ void PrimaryCity::setPricityGuidePosition(int guideBuild) {
     // A feature without steps starts no guide, so nothing is left covering the town.
     FunctionalGuide* guide = FunctionalGuide::getInstance();
     if (guide->initWithInfo(guideBuild)) {
+        closeWindowsForGuide();
         addChild(guide, kGuideZ);
         guideStarted_ = true;
     }

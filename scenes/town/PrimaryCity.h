@@ -97,6 +97,8 @@ public:
     void toUpdateDailyRewardBtnEffect();
 
     void setPricityGuidePosition(int guideBuild);
+    // Closes the windows open over the town, so the guide's control can be reached.
+    void closeWindowsForGuide();
     void taskFinish();
     void prompt();
     void OnEveryCount();
