@@ -119,6 +119,7 @@ std::vector<PlayerStep> steps() {
     for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
     // The panel's own windows come first: its close is among the hub's steps.
     for (PlayerStep& s : playerInfoSteps()) out.push_back(std::move(s));
+    for (PlayerStep& s : funcGuideSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : hubSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : campaignSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : battleSteps()) out.push_back(std::move(s));
@@ -128,6 +129,7 @@ std::vector<PlayerStep> steps() {
 }
 
 Node* windowOnShow(Scene* scene) {
+    if (Node* guide = guideOnShow(scene)) return guide;
     std::vector<TouchDispatcherLayer*> windows;
     engine::test::findAllByType(scene, windows);
     Node* top = nullptr;

@@ -45,6 +45,11 @@ std::vector<engine::test::PlayerStep> activitySteps();
 // window's class: the history, one arena battle to its result and back, buying challenges, the
 // three ranking tabs; part of the hub's tour.
 std::vector<engine::test::PlayerStep> arenaSteps(const std::string& opened);
+// Following the functional guide a level-up starts in the hub, and closing the window it led
+// to (app/AutoPlayFuncGuide.cpp), part of steps().
+std::vector<engine::test::PlayerStep> funcGuideSteps();
+// The functional guide when it runs over the scene (it stands over every window), else null.
+engine::Node* guideOnShow(engine::Scene* scene);
 // The steps in the task window and the shop (app/AutoPlayEconomy.cpp), part of steps().
 std::vector<engine::test::PlayerStep> economySteps();
 // A task just claimed is covered by its stamp until the stamp has played.

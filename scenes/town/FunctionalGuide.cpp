@@ -199,6 +199,8 @@ void FunctionalGuide::end() {
     autorelease();
     removeAllChildren(true);
     touch_ = nullptr;
+    mark_ = nullptr;
+    speaker_ = nullptr;
     hole_ = Rect();
     if (getParent()) removeFromParentAndCleanup(true);
 }
@@ -249,6 +251,8 @@ void FunctionalGuide::showStep(int order) {
     const FuncGuideData& step = it->second;
     removeAllChildren(true);
     touch_ = nullptr;
+    speaker_ = nullptr;
+    mark_ = nullptr;
     order_ = order;
 
     const Vec2 centre = holeCentre(step);
@@ -300,6 +304,7 @@ void FunctionalGuide::showStep(int order) {
         addChild(arrow, 2);
     };
     arrowAt(mark, centre);
+    mark_ = mark;
 
     // A drag from the hole to a second point.
     if (pointed && step.xPosY != 0) {
@@ -320,11 +325,12 @@ void FunctionalGuide::showStep(int order) {
         addChild(hand, 4);
     }
 
-    if (Guider* speaker = Guider::create()) {
-        speaker->Init(step.bFlipX, step.content);
-        speaker->SetIfClick2Continue(step.bSwallow);
-        speaker->setPosition(static_cast<float>(step.gPosX), static_cast<float>(step.gPosY));
-        addChild(speaker, kGuiderZ);
+    speaker_ = Guider::create();
+    if (speaker_) {
+        speaker_->Init(step.bFlipX, step.content);
+        speaker_->SetIfClick2Continue(step.bSwallow);
+        speaker_->setPosition(static_cast<float>(step.gPosX), static_cast<float>(step.gPosY));
+        addChild(speaker_, kGuiderZ);
     }
 
     touch_ = FuncGuideTouch::create();

@@ -12,6 +12,7 @@
 
 class CSVParse;
 class FuncGuideTouch;
+class Guider;
 
 // One row of "fgconfig.csv". Half the window width is already added to gPosX and cPosX, and to
 // xPosX when it is not 0.
@@ -71,6 +72,13 @@ public:
     int order() const { return order_; }
     const FuncGuideData* currentStep() const;
     FuncGuideTouch* touchFilter() const { return touch_; }
+    // What marks the hole (its ring, or a node of its size), and the speaker; null between steps.
+    engine::Node* holeMark() const { return mark_; }
+    Guider* speaker() const { return speaker_; }
+    // A step is being changed: the next one shows in a moment.
+    bool isSwitching() const { return switching_; }
+    // Every tap ends the step: no hole, or click to continue.
+    bool tapAnywhere() const;
     // The hole of the current step in design units (zero size when it has none).
     engine::Rect holeRect() const { return hole_; }
     // The hole's centre for a row: over the stored building when cPosY is -1.
@@ -81,13 +89,13 @@ private:
     void showStep(int order);
     void showNext(float);
     void end();
-    // Every tap ends the step: no hole, or click to continue.
-    bool tapAnywhere() const;
 
     int feature_ = 0;
     Steps steps_;
     int order_ = 0;
     FuncGuideTouch* touch_ = nullptr;
+    engine::Node* mark_ = nullptr;
+    Guider* speaker_ = nullptr;
     engine::Rect hole_;
     bool switching_ = false;
     bool ended_ = false;

@@ -602,6 +602,20 @@ void draw(Canvas& c, const Drawing& s) {
         c.ellipse(cx - r * 0.35f, cy - r * 0.55f, r * 0.3f, r * 0.14f, solid(Colour(1, 1, 1, 0.5f)));
         break;
     }
+    case Look::Hand: {   // the fingertip at the top middle; a tap presses it down and rings
+        const float press = H * 0.06f * std::sin(float(s.variant % 15) / 15 * 6.2832f);
+        const Colour skin = Colour::rgb(255, 222, 190), edge = Colour::rgb(120, 70, 50);
+        if (s.variant % 15 >= 4 && s.variant % 15 <= 9)
+            c.ring(W * 0.5f, H * 0.1f, W * 0.22f, W * 0.04f, solid(kCream.withAlpha(0.8f)));
+        auto part = [&](Box b, float r) {
+            c.roundRect(Box{b.x0 - 3, b.y0 - 3 + press, b.x1 + 3, b.y1 + 3 + press}, r + 3, solid(edge));
+            c.roundRect(Box{b.x0, b.y0 + press, b.x1, b.y1 + press}, r, solid(skin));
+        };
+        part(Box{W * 0.41f, H * 0.06f, W * 0.59f, H * 0.6f}, W * 0.09f);   // the index finger
+        part(Box{W * 0.24f, H * 0.45f, W * 0.8f, H * 0.94f}, W * 0.16f);   // the palm and folded fingers
+        part(Box{W * 0.1f, H * 0.52f, W * 0.3f, H * 0.78f}, W * 0.09f);    // the thumb
+        break;
+    }
     case Look::Arrow:
         c.polygon({{W * 0.5f, H * 0.04f}, {W * 0.96f, H * 0.5f}, {W * 0.68f, H * 0.5f}, {W * 0.68f, H * 0.96f}, {W * 0.32f, H * 0.96f},
                    {W * 0.32f, H * 0.5f}, {W * 0.04f, H * 0.5f}},

@@ -67,6 +67,7 @@ enum class Look {
     Shadow,       // a soft dark ellipse under a figure's feet
     Forbidden,    // a red ring with a slash over a switch that is off, open in the middle
     StarOutline,  // a star not yet earned: its outline on a dim fill
+    Hand,         // a hand pointing up with its index finger (variant: the frame of a tap)
 };
 
 struct Drawing {
