@@ -20,7 +20,8 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON -DBUILD_BENCH=OFF \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
 
-failed=()
+# The targets run side by side (each is one process), each for its own bounded time.
+names=() pids=()
 for exe in "$BUILD"/fuzz/fuzz_*; do
   [ -x "$exe" ] || continue
   name=$(basename "$exe")
@@ -28,10 +29,16 @@ for exe in "$BUILD"/fuzz/fuzz_*; do
   work="$BUILD/corpus/$name"
   crashes="$BUILD/crashes/$name"
   mkdir -p "$work" "$crashes"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$exe" -seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    -artifact_prefix="$crashes/" -print_final_stats=0 "$work" "$seeds" >"$BUILD/$name.log" 2>&1 &
+  names+=("$name") pids+=($!)
+done
+failed=()
+for i in "${!names[@]}"; do
+  name=${names[$i]}
   echo "== $name (${SECONDS_PER_TARGET}s)"
-  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$exe" -seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-      -artifact_prefix="$crashes/" -print_final_stats=0 "$work" "$seeds" >"$BUILD/$name.log" 2>&1; then
+  if ! wait "${pids[$i]}"; then
     tail -n 60 "$BUILD/$name.log"
     failed+=("$name")
   else
