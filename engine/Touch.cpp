@@ -186,6 +186,14 @@ std::vector<TouchDispatcher::Claim> TouchDispatcher::claimsOf(int id) const {
     return out;
 }
 
+std::vector<TouchDispatcher::Registered> TouchDispatcher::targetedDelegates() const {
+    std::vector<Registered> out;
+    if (!impl_) return out;
+    for (const auto& e : impl_->targeted)
+        if (!e->removed) out.push_back(Registered{static_cast<const Node*>(e->node), e->priority, e->swallows});
+    return out;
+}
+
 void TouchDispatcher::touchDown(int id, const Vec2& p) {
     Impl* im = impl();
     if (im->active.count(id)) touchCancel(id);  // a finger cannot go down twice

@@ -67,6 +67,14 @@ public:
         bool swallows;
     };
     std::vector<Claim> claimsOf(int id) const;
+    // Every targeted delegate registered now, in the order a touch would ask them (tests and
+    // tools: a handler a closed window left behind).
+    struct Registered {
+        const Node* node;
+        int priority;
+        bool swallows;
+    };
+    std::vector<Registered> targetedDelegates() const;
 
     // Convenience for hosts and tests: one finger at a design-space point.
     void touchDown(int id, const Vec2& p);

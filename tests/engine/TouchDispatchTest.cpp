@@ -146,6 +146,32 @@ TEST_F(TouchDispatch, LayersRegisterWhileRunningOnly) {
     layer->release();
 }
 
+// The registered list in asking order, with what each swallows; a delegate removed during a
+// dispatch leaves it at once, though its entry waits for the dispatch to end.
+TEST_F(TouchDispatch, ListsTheRegisteredDelegatesInAskingOrder) {
+    auto* layer = new ButtonLayer();
+    layer->init();
+    layer->autorelease();
+    layer->setTouchMode(Layer::TouchMode::OneByOne);
+    layer->setTouchEnabled(true);
+    harness.runNode(layer);
+    Probe a("a", false), b("b", false);
+    dispatcher.addTargetedDelegate(&a, 5, false);
+    dispatcher.addTargetedDelegate(&b, -128, true);
+    std::vector<TouchDispatcher::Registered> all = dispatcher.targetedDelegates();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].node, nullptr);   // b: no node
+    EXPECT_EQ(all[0].priority, -128);
+    EXPECT_TRUE(all[0].swallows);
+    EXPECT_EQ(all[1].node, layer);
+    EXPECT_EQ(all[2].priority, 5);
+    EXPECT_FALSE(all[2].swallows);
+    b.onBegan = [&] { dispatcher.removeDelegate(&a); };
+    dispatcher.touchDown(0, Vec2(1, 1));
+    EXPECT_EQ(dispatcher.targetedDelegates().size(), 2u) << "removed while a touch was being asked";
+    dispatcher.touchCancel(0);
+}
+
 }  // namespace
 
 namespace {
