@@ -234,7 +234,12 @@ bool PrimaryCity::init() {
     setTouchEnabled(true);
 
     if (isPVP) {
-        if (PKLayer* arena = PKLayer::create()) addChild(arena, kWindowZ, kArena);
+        // Back from an arena fight the arena is again the screen last opened from the hub, as
+        // its building would have made it (its shop button opens the honour shop first).
+        if (PKLayer* arena = PKLayer::create()) {
+            addChild(arena, kWindowZ, kArena);
+            buildNode = kArena;
+        }
         isPVP = false;
     }
 

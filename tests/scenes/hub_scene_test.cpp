@@ -8,6 +8,7 @@
 #include "engine/ProgressTimer.h"
 #include "hub_support.h"
 #include "scenes/battle/PKLayer.h"
+#include "scenes/economy/TMData.h"
 #include "scenes/town/FriendLayer.h"
 #include "scenes/town/MailLayer.h"
 #include "ui/PopupWindow.h"
@@ -280,8 +281,17 @@ TEST_F(HubScene, ReturningFromTheArenaReopensItOnce) {
     PrimaryCity::isPVP = true;
     hub = rebuildHub();
     ASSERT_NE(hub, nullptr);
-    EXPECT_NE(window(hub, PrimaryCity::kArena), nullptr);
+    engine::Node* arena = window(hub, PrimaryCity::kArena);
+    ASSERT_NE(arena, nullptr);
     EXPECT_FALSE(PrimaryCity::isPVP);
+    // As when the building opened it: its shop button opens the honour shop first.
+    EXPECT_EQ(PrimaryCity::buildNode, PrimaryCity::kArena);
+    animate();
+    ASSERT_TRUE(engine::test::tap(static_cast<PKLayer*>(arena)->button(PKLayer::kShop)));
+    animate();
+    auto* shop = engine::test::findByType<TMallLayer>(arena);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->frontShop(), TMData::kHonorShop);
     rebuildHub();
     EXPECT_EQ(engine::test::findByType<PKLayer>(find<PrimaryCity>()), nullptr);
 }
