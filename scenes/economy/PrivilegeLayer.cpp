@@ -173,7 +173,9 @@ void PrivilegeLayer::StrectButtonTouchEnded(int tag, Node*) {
         Node* parent = getParent();
         if (closing_ || !parent) break;
         closing_ = true;
-        if (RechargeLayer* recharge = RechargeLayer::create()) parent->addChild(recharge, kSiblingZ);
+        // In this window's place: over the hub that is z 10000, above its own z-7 parts (the
+        // rolling notice among them), and under the tag the hub closes windows by.
+        if (RechargeLayer* recharge = RechargeLayer::create()) parent->addChild(recharge, getZOrder(), getTag());
         removeFromParentAndCleanup(true);
         break;
     }

@@ -19,7 +19,6 @@ class PrivilegeLayer : public TouchDispatcherLayer,
                        public engine::ScrollViewDelegate {
 public:
     enum Tag { kClose = 1000, kRecharge = 1001, kPrevious = 1002, kNext = 1003 };
-    static constexpr int kSiblingZ = 7;
 
     static PrivilegeLayer* create();
     bool init() override;

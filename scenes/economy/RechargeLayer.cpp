@@ -219,7 +219,9 @@ void RechargeLayer::StrectButtonTouchEnded(int tag, Node*) {
         Node* parent = getParent();
         if (closing_ || !parent) break;
         closing_ = true;
-        if (PrivilegeLayer* privileges = PrivilegeLayer::create()) parent->addChild(privileges, kSiblingZ);
+        // In this window's place: over the hub that is z 10000, above its own z-7 parts (the
+        // rolling notice among them), and under the tag the hub closes windows by.
+        if (PrivilegeLayer* privileges = PrivilegeLayer::create()) parent->addChild(privileges, getZOrder(), getTag());
         removeFromParentAndCleanup(true);
         break;
     }

@@ -20,7 +20,6 @@ class RechargeLayer : public TouchDispatcherLayer,
                       public GridViewDelgate {
 public:
     enum Tag { kPrivileges = 1000, kClose = 1001 };
-    static constexpr int kSiblingZ = 7;
     static constexpr float kRefreshSeconds = 1.0f;
     static constexpr size_t kStateCount = 7;   // the package states the player record carries
 

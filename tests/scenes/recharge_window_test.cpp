@@ -183,17 +183,22 @@ TEST_F(Recharge, PrivilegePagesAndTheirArrows) {
 
 TEST_F(Recharge, TheTwoWindowsTakeEachOthersPlace) {
     userLocalData.vUserRechargeInfo = {record(1, 25)};
+    // As the hub opens it: at its window z (10000) under the button's tag.
     RechargeLayer* recharge = open(RechargeLayer::create());
+    recharge->setTag(19);
     ASSERT_TRUE(test::tap(recharge->privilegesButton()));
     harness_.advance(0.4);
     PrivilegeLayer* privileges = test::findByType<PrivilegeLayer>(scene_);
     ASSERT_NE(privileges, nullptr);
-    EXPECT_EQ(privileges->getZOrder(), PrivilegeLayer::kSiblingZ);
+    EXPECT_EQ(privileges->getZOrder(), 10000) << "in the recharge's place, over the hub's parts";
+    EXPECT_EQ(privileges->getTag(), 19);
     EXPECT_EQ(test::findByType<RechargeLayer>(scene_), nullptr) << "gone at once";
     ASSERT_TRUE(test::tap(privileges->rechargeButton()));
     harness_.advance(0.4);
     RefPtr<RechargeLayer> again(test::findByType<RechargeLayer>(scene_));
     ASSERT_TRUE(again.get() != nullptr);
+    EXPECT_EQ(again->getZOrder(), 10000);
+    EXPECT_EQ(again->getTag(), 19);
     EXPECT_EQ(test::findByType<PrivilegeLayer>(scene_), nullptr);
     ASSERT_TRUE(test::tap(again->closeButton()));
     harness_.advance(0.6);
