@@ -12,6 +12,8 @@
 #include "scenes/battle/RankLayer.h"
 #include "scenes/battle/WarResult.h"
 #include "scenes/battle/WarScene.h"
+#include "scenes/economy/TMallLayer.h"
+#include "scenes/pets/FormationLayer.h"
 #include "ui/PopUpButton.h"
 #include "ui/PopupWindow.h"
 #include "ui/StretchButton.h"
@@ -52,6 +54,18 @@ Node* buyChallenges(Scene*, Node* window) {
     return w && dynamic_cast<PKLayer*>(w->getParent()) ? pressable(w->getSecondButton()) : nullptr;
 }
 
+// A window the arena opened over itself, closed by its close button.
+template <class Window>
+Node* closeOverArena(Scene*, Node* window) {
+    auto* w = dynamic_cast<Window*>(window);
+    return w && dynamic_cast<PKLayer*>(w->getParent()) ? shown(w->closeButton()) : nullptr;
+}
+Node* closeArenaShop(Scene*, Node* window) {
+    auto* w = dynamic_cast<TMallLayer*>(window);
+    return w && w->getScale() >= 1 && dynamic_cast<PKLayer*>(w->getParent()) ? pressable(w->button(TMallLayer::kCloseTag))
+                                                                              : nullptr;
+}
+
 Node* backToArena(Scene* s, Node* window) {
     WarScene* war = engine::test::findByType<WarScene>(s);
     auto* result = dynamic_cast<WarResult*>(window);
@@ -85,6 +99,12 @@ constexpr Step kSteps[] = {
     {"PKLayer", "WarScene", "WarResult", "go back to the arena", backToArena},
     {"PKLayer", "PrimaryCity", "PKLayer", "ask to buy arena challenges", arenaButton<PKLayer::kBuy>},
     {"PKLayer", "PrimaryCity", "PopupWindow", "buy the challenges", buyChallenges},
+    {"PKLayer", "PrimaryCity", "PKLayer", "look at the arena's rankings", arenaButton<PKLayer::kRankings>},
+    {"PKLayer", "PrimaryCity", "RankLayer", "close the arena's rankings", closeOverArena<RankLayer>},
+    {"PKLayer", "PrimaryCity", "PKLayer", "look at the arena's honour shop", arenaButton<PKLayer::kShop>},
+    {"PKLayer", "PrimaryCity", "TMallLayer", "close the arena's honour shop", closeArenaShop},
+    {"PKLayer", "PrimaryCity", "PKLayer", "change the team from the arena", arenaButton<PKLayer::kFormation>},
+    {"PKLayer", "PrimaryCity", "FormationLayer", "close the arena's formation", closeOverArena<FormationLayer>},
     {"PKLayer", "PrimaryCity", "PKLayer", "close the arena", arenaButton<PKLayer::kClose>},
     {"RankLayer", "PrimaryCity", "RankLayer", "look at the atlas ranking", rankingTab<RankLayer::kAtlasTab>},
     {"RankLayer", "PrimaryCity", "RankLayer", "look at the star ranking", rankingTab<RankLayer::kStarTab>},

@@ -10,6 +10,8 @@
 #include "data/UserLocalData.h"
 #include "engine/EditBox.h"
 #include "engine/testing/TestSupport.h"
+#include "scenes/entry/NoticePopLayer.h"
+#include "scenes/entry/NoticeWebLayer.h"
 #include "scenes/town/About.h"
 #include "scenes/town/BindingEmail.h"
 #include "scenes/town/CDKLayer.h"
@@ -120,6 +122,12 @@ constexpr Step kSteps[] = {
     {"HelpTips", "close the help", button<HelpTips, HelpTips::kCloseTag>},
     {"PlayerInfo", "open the about window", button<PlayerInfo, PlayerInfo::kAbout>},
     {"About", "close the about window", button<About, About::kCloseTag>},
+    {"PlayerInfo", "open the notices", button<PlayerInfo, PlayerInfo::kNotices>},
+    {"NoticePopLayer", "close the notices", button<NoticePopLayer, noticeframe::kCloseTag>},
+    {"PlayerInfo", "switch the music off", button<PlayerInfo, PlayerInfo::kMusicSwitch>},
+    {"PlayerInfo", "switch the music back on", button<PlayerInfo, PlayerInfo::kMusicSwitch>},
+    {"PlayerInfo", "switch the sound effects off", button<PlayerInfo, PlayerInfo::kEffectSwitch>},
+    {"PlayerInfo", "switch the sound effects back on", button<PlayerInfo, PlayerInfo::kEffectSwitch>},
     {"PlayerInfo", "open the gift code", button<PlayerInfo, PlayerInfo::kGiftCode>},
     {"CDKLayer", "redeem a gift code", redeemGiftCode},
     {"UpGradeLayer", "go on from the level-up", upgrade<UpGradeLayer::kLevelUp, UpGradeLayer::kContinue>},

@@ -68,6 +68,13 @@ Node* mailTab(Scene*, Node* w) {
     MailLayer* mail = windowAs<MailLayer>(w);
     return mail ? card(mail->tabs(), Tab) : nullptr;
 }
+// The system mail on show with its attachments still to take.
+Node* takeAttachments(Scene*, Node* w) {
+    MailLayer* mail = windowAs<MailLayer>(w);
+    MailViewLayer* page = mail ? mail->systemPage() : nullptr;
+    if (!page || !page->isOnShow() || page->selectedIndex() < 0) return nullptr;
+    return pressable(page->withdrawButton());
+}
 Node* closeMail(Scene*, Node* w) {
     MailLayer* mail = windowAs<MailLayer>(w);
     return mail && mail->tabs() && mail->tabs()->selectedIndex() == MailLayer::kWriteTab ? liveShown(mail->closeButton()) : nullptr;
@@ -122,6 +129,7 @@ constexpr Step kSteps[] = {
     {"ChatLayer", "ChatLayer", "look at the system chat", chatTab<ChatLayer::kSystemTab>},
     {"ChatLayer", "ChatLayer", "back to the world chat", chatTab<ChatLayer::kWorldTab>},
     {"ChatLayer", "ChatLayer", "close the chat window", closeChat},
+    {"MailLayer", "MailLayer", "take the system mail's attachments", takeAttachments},
     {"MailLayer", "MailLayer", "look at the player mail", mailTab<MailLayer::kPlayerTab>},
     {"MailLayer", "MailLayer", "open the compose page", mailTab<MailLayer::kWriteTab>},
     {"MailLayer", "MailLayer", "close the mail window", closeMail},

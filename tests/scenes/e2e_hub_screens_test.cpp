@@ -29,6 +29,7 @@
 #include "scenes/economy/OnlineRewardsLayer.h"
 #include "scenes/economy/PrivilegeLayer.h"
 #include "scenes/economy/RechargeLayer.h"
+#include "scenes/economy/TMData.h"
 #include "scenes/economy/TMallLayer.h"
 #include "scenes/economy/TMallPropLayer.h"
 #include "scenes/entry/NoticeWebLayer.h"
@@ -376,7 +377,8 @@ std::vector<Screen> hubScreens() {
         {"arena: its rankings", {arena, tagged("the rankings", "PKLayer", PKLayer::kRankings)}, "RankLayer",
          {closing<RankLayer>("close the rankings"), closeArena}},
         {"arena: the honour shop", {arena, tagged("the shop", "PKLayer", PKLayer::kShop)}, "TMallLayer",
-         {closeShop, closeArena}},
+         {closeShop, closeArena},
+         [] { auto* m = engine::test::findByType<TMallLayer>(scene()); return m && m->frontShop() == TMData::kHonorShop; }},
         {"arena: its formation", {arena, tagged("the formation", "PKLayer", PKLayer::kFormation)}, "FormationLayer",
          {closing<FormationLayer>("close the formation"), closeArena}},
     };
