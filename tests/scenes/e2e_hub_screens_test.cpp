@@ -52,6 +52,8 @@
 #include "scenes/town/ChangePassword.h"
 #include "scenes/town/ChatLayer.h"
 #include "scenes/town/FriendLayer.h"
+#include "scenes/town/FunctionalGuide.h"
+#include "scenes/town/Guider.h"
 #include "scenes/town/HelpTips.h"
 #include "scenes/town/MailLayer.h"
 #include "scenes/town/MailViewLayer.h"
@@ -386,6 +388,13 @@ std::vector<Screen> hubScreens() {
     return s;
 }
 
+// The functional guide while it runs over the scene.
+FunctionalGuide* guide() {
+    if (!FunctionalGuide::InstanceExist()) return nullptr;
+    FunctionalGuide* g = FunctionalGuide::getInstance();
+    return g->isRunning() ? g : nullptr;
+}
+
 class HubScreens : public HubSession {
 protected:
     bool act(const Act& a) {
@@ -410,10 +419,22 @@ protected:
         ASSERT_TRUE(act(press("go on from the level-up", [] { return upgradeButton(UpGradeLayer::kLevelUp, UpGradeLayer::kContinue); })));
         ASSERT_TRUE(act(press("close the new feature", [] { return upgradeButton(UpGradeLayer::kNewFeature, UpGradeLayer::kClose); })));
         ASSERT_TRUE(atRest());
-        if (engine::test::findByType<CDKLayer>(scene())) {
-            ASSERT_TRUE(act(tagged("close it", "CDKLayer", CDKLayer::kClose)));
+        // The new feature's guide runs over the hub: each step's hole (or, where any tap goes
+        // on, its speaker) is tapped until it ends; the arena it led into is closed again.
+        for (int step = 0; step < 10 && guide(); ++step) {
+            ASSERT_TRUE(act(press("the guide's next step", [] {
+                FunctionalGuide* g = guide();
+                if (!g || g->isSwitching()) return static_cast<Node*>(nullptr);
+                return g->tapAnywhere() ? shown(g->speaker()) : shown(g->holeMark());
+            })));
         }
-        ASSERT_TRUE(act(tagged("close the player info", "PlayerInfo", PlayerInfo::kClose)));
+        ASSERT_EQ(guide(), nullptr) << "the guide ends";
+        for (const char* left : {"PKLayer", "CDKLayer", "PlayerInfo"}) {
+            if (!topmost(left)) continue;
+            const int tag = std::string(left) == "PKLayer" ? int(PKLayer::kClose)
+                            : std::string(left) == "CDKLayer" ? int(CDKLayer::kClose) : int(PlayerInfo::kClose);
+            ASSERT_TRUE(act(tagged(std::string("close ") + left, left, tag)));
+        }
         ASSERT_TRUE(atRest());
     }
 };
