@@ -67,7 +67,8 @@ protected:
         TaskLayer::isPoping = false;
         UpGradeLayer::m_tagBuild = 0;
         MainCityDownBar::ballIsOpen = false;
-        NGLayer::ms_subID = 0;
+        NGLayerChild::ms_subID = 0;
+        NGLayer::ms_node = NGNODE_NONE;
     }
     // Sets the player state's clock (seconds since the epoch; the server's offset is added).
     static void setNow(int64_t t) {
