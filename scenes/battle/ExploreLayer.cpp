@@ -274,6 +274,11 @@ void ExploreLayer::onEnter() {
     if (!NGLayer::InNG()) checkTask();
 }
 
+void ExploreLayer::NGDriverAfterShowUI() {
+    // The guide leads onto the panel under a blocker; the panel's own step shows once it is open.
+    if (NGLayer::InNG()) postGuide(NGLayer::NG_NOTIFICATION_SHOW_FULLCOVER_AUTO, kGuideFullCoverAuto);
+}
+
 void ExploreLayer::onExit() {
     auto& center = NotificationCenter::instance();
     for (const char* name : {DataNotification::kVitalityChanged, EconomyNotification::kTaskAutoMessage, KitNotification::kShowHeroLevelUp,
