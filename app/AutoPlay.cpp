@@ -117,6 +117,8 @@ constexpr Step kSteps[] = {
 std::vector<PlayerStep> steps() {
     std::vector<PlayerStep> out;
     for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
+    // A new player is led by the guide before touring anything.
+    for (PlayerStep& s : guideSteps()) out.push_back(std::move(s));
     // The panel's own windows come first: its close is among the hub's steps.
     for (PlayerStep& s : playerInfoSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : funcGuideSteps()) out.push_back(std::move(s));
@@ -129,6 +131,7 @@ std::vector<PlayerStep> steps() {
 }
 
 Node* windowOnShow(Scene* scene) {
+    if (Node* guide = guideOverlay(scene)) return guide;
     if (Node* guide = guideOnShow(scene)) return guide;
     std::vector<TouchDispatcherLayer*> windows;
     engine::test::findAllByType(scene, windows);
