@@ -8,6 +8,9 @@
 #include "scenes/entry/NoticeWebLayer.h"
 #include "scenes/entry/SelectHeadProtrait.h"
 #include "scenes/entry/SelectPet.h"
+#include "scenes/town/BeginningAnimation.h"
+#include "scenes/town/NGLayer.h"
+#include "scenes/town/NGXiaoming.h"
 #include "scenes/entry/ServerListItem.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
@@ -166,6 +169,13 @@ bool ready(Scene* scene, Node* window) {
         return window || (title->getEnterButton() && title->getEnterButton()->isVisible());
     if (SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(scene)) return head->introDone();
     if (!window && !unitsAtTheirPlaces(scene)) return false;
+    // The opening story plays by itself, its pictures growing over each other, until the guide's
+    // help panel comes over it; that panel is the screen the player meets.
+    if (dynamic_cast<BeginningAnimation*>(window)) return false;
+    // So does the guide pet's picture, until its take-the-pet panel comes.
+    NGLayer* guide = NGLayer::sharedNGLayer();
+    if (guide && guide->isRunning() && NGLayer::ms_node == NGNODE_GUIDE_PET && !dynamic_cast<NGXiaoming*>(window))
+        return false;
     return !stampPlaying(scene);
 }
 
