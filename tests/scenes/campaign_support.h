@@ -30,6 +30,7 @@ constexpr size_t kPayload = 6;
 
 class CampaignTest : public hubtest::HubTest {
 protected:
+    using HubTest::HubTest;
     void SetUp() override {
         HubTest::SetUp();
         chapters_ = dataDispatcher.chapterTable;

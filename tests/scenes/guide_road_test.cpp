@@ -1,9 +1,17 @@
 // A new player led by the newbie guide from the opening story and the first battle through the
-// guide pet, the formation and the first story task onto the chapter map, against the local
-// game server: every step is taken where the guide's hole is.
+// guide pet, the formation and the first story task onto the guide's stage panel, against the
+// local game server, at both screen shapes: every step's hole lies on the control it guides,
+// and is taken there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "campaign_support.h"
+#include "engine/Menu.h"
 #include "engine/testing/Legibility.h"
 #include "engine/testing/TestSupport.h"
 #include "scenes/battle/Exchange.h"
@@ -11,20 +19,40 @@
 #include "scenes/battle/LevelScene.h"
 #include "scenes/battle/WarResult.h"
 #include "scenes/battle/WarScene.h"
+#include "scenes/economy/PlotTask.h"
 #include "scenes/pets/FormationLayer.h"
 #include "scenes/town/BeginningAnimation.h"
 #include "scenes/town/FormationGuide.h"
 #include "scenes/town/FullCoverLayer.h"
 #include "scenes/town/NGCoverLayer.h"
 #include "scenes/town/NGLayer.h"
+#include "scenes/town/NGTouchLayer.h"
 #include "scenes/town/NGXiaoming.h"
+#include "ui/TouchDispatcherLayerTop.h"
 
 namespace {
 
+using engine::Node;
+using engine::Rect;
 using engine::Vec2;
 
-class GuideRoad : public campaigntest::CampaignTest {
+// A node's rectangle in world space (none of the guided controls is rotated).
+Rect worldBox(const Node* node) {
+    const engine::Size& s = node->getContentSize();
+    const Vec2 a = node->convertToWorldSpace(Vec2(0, 0));
+    const Vec2 b = node->convertToWorldSpace(Vec2(s.width, s.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+std::string boxText(const Rect& r) {
+    std::ostringstream o;
+    o << "(" << r.origin.x << ", " << r.origin.y << " " << r.size.width << "x" << r.size.height << ")";
+    return o.str();
+}
+
+class GuideRoad : public ::testing::WithParamInterface<engine::Size>, public campaigntest::CampaignTest {
 protected:
+    GuideRoad() : CampaignTest(GetParam()) {}
+
     // The new player as the server keeps it once the first pet is taken.
     static nlohmann::json newPlayer() {
         nlohmann::json s = loadtest::scenarioJson("newplayer.json");
@@ -43,14 +71,44 @@ protected:
         NGLayerChild* child = NGLayer::getNGLayerChild();
         return child && child->isRunning() && child->shownID() == id && child->getCover() ? child : nullptr;
     }
-    // Waits for the step and taps the middle of its hole.
-    void tapStep(const NGID& id) {
-        ASSERT_TRUE(stepUntil([&] { return stepShown(id) != nullptr; }, 30))
-            << "no step (" << id.node << ", " << id.sub << "); node " << NGLayer::ms_node << " sub "
-            << NGLayerChild::ms_subID << "\n" << engine::test::dumpTree(running());
+    bool waitStep(const NGID& id) {
+        if (stepUntil([&] { return stepShown(id) != nullptr; }, 30)) return true;
+        ADD_FAILURE() << "no step (" << id.node << ", " << id.sub << "); node " << NGLayer::ms_node << " sub "
+                      << NGLayerChild::ms_subID << "\n" << engine::test::dumpTree(running());
+        return false;
+    }
+    // The control's own window takes a touch at the point (a window hands touches on to its
+    // buttons), not the guide's filter nor anything over the window.
+    static bool reaches(const Vec2& point, const Node* target) {
+        const Node* reached = engine::test::probeTouch(point);
+        for (const Node* n = target; n && reached; n = n->getParent())
+            if (n == reached || n == reached->getParent()) return true;
+        return false;
+    }
+    // The step's hole lies on its control: each holds the other's middle, and a finger put down
+    // at the hole's middle reaches the control.
+    void expectHoleOn(const NGID& id, Node* target) {
+        ASSERT_NE(target, nullptr) << "no control for step (" << id.node << ", " << id.sub << ")";
+        const Rect hole = stepShown(id)->getTouch()->getRect();
+        const Rect box = worldBox(target);
+        const Vec2 mid(hole.midX(), hole.midY());
+        EXPECT_TRUE(hole.containsPoint(Vec2(box.midX(), box.midY())) && box.containsPoint(mid))
+            << "step (" << id.node << ", " << id.sub << "): hole " << boxText(hole) << ", control " << boxText(box);
+        // What stood over the control (a reward shown, a stamp) has gone first.
+        stepUntil([&] { return reaches(mid, target); }, 5);
+        const Node* reached = engine::test::probeTouch(mid);
+        EXPECT_TRUE(reaches(mid, target)) << "step (" << id.node << ", " << id.sub << "): a touch at the hole reaches "
+                                          << (reached ? engine::test::describeNode(reached) : std::string("nothing"));
+    }
+    // Waits for the step, checks its hole and taps the middle of its hole.
+    template <class Target>
+    void tapStep(const NGID& id, Target target) {
+        ASSERT_TRUE(waitStep(id));
         harness_.advance(0.3);
-        const Vec2 hole = engine::test::centreOf(stepShown(id)->getCover()->getRing());
-        engine::test::tapAt(hole);
+        ASSERT_NE(stepShown(id), nullptr);
+        expectHoleOn(id, target());
+        const Rect hole = stepShown(id)->getTouch()->getRect();
+        engine::test::tapAt(Vec2(hole.midX(), hole.midY()));
         harness_.stepFrames(2);
     }
     void pressPanel(int tag) {
@@ -61,7 +119,7 @@ protected:
     }
 };
 
-TEST_F(GuideRoad, ANewPlayerIsLedFromTheFirstBattleToTheGuidesStage) {
+TEST_P(GuideRoad, ANewPlayerIsLedFromTheFirstBattleToTheGuidesStage) {
     PrimaryCity* hub = enterHub(newPlayer());
     ASSERT_NE(hub, nullptr);
     ASSERT_TRUE(NGLayer::InNG());
@@ -82,32 +140,44 @@ TEST_F(GuideRoad, ANewPlayerIsLedFromTheFirstBattleToTheGuidesStage) {
     ASSERT_TRUE(stepUntil([&] { return userLocalData.vUserPet.size() == 2; }, 10));
 
     // The formation: the ball, its formation icon, the drag of the guide pet, the close button.
-    tapStep({3, 0});
-    tapStep({3, 1});
-    ASSERT_TRUE(stepUntil([&] { return stepShown({3, 2}) != nullptr; }, 30)) << engine::test::dumpTree(running());
+    auto downBar = [&] { return find<PrimaryCity>()->downBar(); };
+    tapStep({3, 0}, [&] { return downBar()->ballItem(); });
+    tapStep({3, 1}, [&] { return downBar()->icon(MainCityDownBar::kFormation); });
+    ASSERT_TRUE(waitStep(NGLayerChild::kDragStep));
     FormationLayer* formation = find<FormationLayer>();
     ASSERT_NE(formation, nullptr);
+    harness_.advance(0.3);
+    ASSERT_NE(formation->bagGrid(), nullptr);
+    expectHoleOn(NGLayerChild::kDragStep, formation->bagGrid()->GetCellLayer(Vec2(0, 0)));
     const float W = engine::Director::instance().getWinSize().width;
-    engine::test::dragBetween(FormationGuide::dragStart(W) + Vec2(20, 16), FormationGuide::dragEnd(W), 6);
+    const Vec2 grip = FormationGuide::dragStart(W) + Vec2(20, 16);
+    EXPECT_TRUE(stepShown(NGLayerChild::kDragStep)->getTouch()->getRect().containsPoint(grip));
+    engine::test::dragBetween(grip, FormationGuide::dragEnd(W), 6);
     harness_.stepFrames(2);
     EXPECT_TRUE(formation->bag().empty()) << engine::test::dumpTree(formation);
-    tapStep({3, 3});
+    tapStep({3, 3}, [&] { return formation->closeButton(); });
     ASSERT_TRUE(stepUntil([&] { return find<FormationLayer>() == nullptr; }, 10));
     EXPECT_EQ(NGLayer::ms_node, 4);
 
     // The story task: the task button, its commit, then its next task's way to stage 101.
-    tapStep({4, 0});
-    tapStep({4, 1});
+    tapStep({4, 0}, [&] { return find<PrimaryCity>()->taskButton(); });
+    tapStep({4, 1}, [&] { return find<TaskLayer>()->plotTab()->commitButton(); });
     EXPECT_EQ(NGLayer::ms_node, 5);
     harness_.advance(1);   // the commit's stamp covers the list while it plays
-    tapStep({5, 0});
+    tapStep({5, 0}, [&] { return find<TaskLayer>()->plotTab()->goButton(); });
     ASSERT_TRUE(stepUntil([&] { return showing<LevelScene>(); }, 30)) << engine::test::dumpTree(running());
     EXPECT_EQ(NGLayer::ms_node, 6);
 
-    // The stage panel of the guide's stage comes up on the chapter map.
+    // The stage panel of the guide's stage comes up on the chapter map with its step.
     ASSERT_TRUE(stepUntil([&] { return find<ExploreLayer>() != nullptr && NGLayer::getNGLayerChild() != nullptr; }, 30))
         << engine::test::dumpTree(running());
     EXPECT_EQ(NGLayer::getNGLayerChild()->shownID(), (NGID{6, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GuideRoad, ::testing::Values(engine::Size(1706, 960), engine::Size(1280, 960)),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 }  // namespace

@@ -49,6 +49,7 @@ inline int64_t localTime(int year, int month, int day, int hour, int minute, int
 
 class HubTest : public loadtest::LoadSceneTest {
 protected:
+    using LoadSceneTest::LoadSceneTest;
     void SetUp() override {
         LoadSceneTest::SetUp();
         resetStatics();
