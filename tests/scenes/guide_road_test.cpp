@@ -49,6 +49,14 @@ std::string boxText(const Rect& r) {
     return o.str();
 }
 
+StretchButton* tagged(Node* root, int tag) {
+    std::vector<StretchButton*> buttons;
+    engine::test::findAllByType(root, buttons);
+    for (StretchButton* b : buttons)
+        if (b->getButtonTag() == tag) return b;
+    return nullptr;
+}
+
 class GuideRoad : public ::testing::WithParamInterface<engine::Size>, public campaigntest::CampaignTest {
 protected:
     GuideRoad() : CampaignTest(GetParam()) {}
@@ -119,7 +127,7 @@ protected:
     }
 };
 
-TEST_P(GuideRoad, ANewPlayerIsLedFromTheFirstBattleToTheGuidesStage) {
+TEST_P(GuideRoad, ANewPlayerIsLedFromTheFirstBattleToTheGuidesEnd) {
     PrimaryCity* hub = enterHub(newPlayer());
     ASSERT_NE(hub, nullptr);
     ASSERT_TRUE(NGLayer::InNG());
@@ -168,10 +176,70 @@ TEST_P(GuideRoad, ANewPlayerIsLedFromTheFirstBattleToTheGuidesStage) {
     ASSERT_TRUE(stepUntil([&] { return showing<LevelScene>(); }, 30)) << engine::test::dumpTree(running());
     EXPECT_EQ(NGLayer::ms_node, 6);
 
-    // The stage panel of the guide's stage comes up on the chapter map with its step.
-    ASSERT_TRUE(stepUntil([&] { return find<ExploreLayer>() != nullptr && NGLayer::getNGLayerChild() != nullptr; }, 30))
+    // The guide's stage: its fight, then the result's explanations and the way back.
+    ASSERT_TRUE(stepUntil([&] { return find<ExploreLayer>() != nullptr; }, 30)) << engine::test::dumpTree(running());
+    engine::test::NotificationRecorder posts;
+    tapStep({6, 0}, [&] { return find<ExploreLayer>()->button(ExploreLayer::kFight); });
+    ASSERT_EQ(NGLayer::ms_node, 7) << "fight chapter " << find<ExploreLayer>()->fightChapter() << "\n"
+                                   << engine::test::dumpTree(find<ExploreLayer>());
+    // The result explains itself in three panels while it shows; a moment after the last the
+    // step comes back over its way to the chapter map.
+    std::vector<int64_t> explained;
+    ASSERT_TRUE(stepUntil([&] {
+        explained.clear();
+        for (const auto& p : posts.posts())
+            if (p.name == NGLayer::NG_NOTIFICATION_SHOW_EXPLAIN) explained.push_back(p.integer);
+        WarResult* result = find<WarResult>();
+        return result && result->isSettled() && explained.size() == 3;
+    }, 120)) << engine::test::dumpTree(running());
+    EXPECT_EQ(explained, (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_FALSE(find<WarScene>()->isGuideBattle());
+    harness_.advance(1.2);
+    tapStep({7, 0}, [&] { return find<WarResult>()->okButton(); });
+    ASSERT_TRUE(stepUntil([&] { return showing<LevelScene>() && find<ExploreLayer>() != nullptr; }, 30))
         << engine::test::dumpTree(running());
-    EXPECT_EQ(NGLayer::getNGLayerChild()->shownID(), (NGID{6, 0}));
+    EXPECT_EQ(NGLayer::ms_node, 8);
+
+    // The star exchange: opened from the stage panel, one reward taken, closed; then the panel.
+    tapStep({8, 0}, [&] { return find<ExploreLayer>()->button(ExploreLayer::kExchange); });
+    ASSERT_NE(find<Exchange>(), nullptr);
+    tapStep({8, 1}, [&] { return find<Exchange>()->takeButton(0); });
+    ASSERT_TRUE(waitStep({8, 2}));
+    EXPECT_TRUE(find<Exchange>()->isTaken(0));
+    tapStep({8, 2}, [&] { return tagged(find<Exchange>(), Exchange::kCloseTag); });
+    EXPECT_EQ(find<Exchange>(), nullptr);
+    tapStep({8, 3}, [&] { return find<ExploreLayer>()->button(ExploreLayer::kClose); });
+    EXPECT_EQ(NGLayer::ms_node, 9);
+
+    // The last step points at nothing: the player goes back to town on their own, and the
+    // town's first reply brings the closing panel that sends the player off.
+    ASSERT_TRUE(stepUntil([&] { return NGLayer::getNGLayerChild() && NGLayer::getNGLayerChild()->shownID() == NGID{9, 0}; }, 10));
+    EXPECT_EQ(NGLayer::getNGLayerChild()->getTouch(), nullptr);
+    StretchButton* back = find<LevelScene>()->button(LevelScene::kBack);
+    ASSERT_TRUE(reaches(engine::test::centreOf(back), back));
+    ASSERT_TRUE(engine::test::tap(back));
+    ASSERT_TRUE(stepUntil([&] { return showing<PrimaryCity>() && !showing<LoadScene>(); }, 60))
+        << engine::test::dumpTree(running());
+    pressPanel(NGXiaoming::TAG_BTN_START);
+    EXPECT_EQ(NGLayer::ms_node, NGNODE_FINISHED);
+    EXPECT_EQ(NGLayerChild::ms_subID, 0);
+    harness_.stepFrames(2);
+
+    // Nothing of the guide is left: no layer, no overlay, no hole in the touch lock.
+    EXPECT_EQ(NGLayer::sharedNGLayer(), nullptr);
+    EXPECT_EQ(find<NGLayer>(), nullptr);
+    EXPECT_EQ(find<NGTouchLayer>(), nullptr);
+    EXPECT_EQ(find<FullCoverLayer>(), nullptr);
+    ASSERT_TRUE(settle());
+    // The server has the guide over too, so no later screen takes the player back into it.
+    EXPECT_FALSE(NGLayer::InNG());
+    ASSERT_NE(rebuildHub(), nullptr);
+    EXPECT_EQ(NGLayer::ms_node, NGNODE_FINISHED);
+    EXPECT_EQ(NGLayer::getNGLayerChild(), nullptr);
+    EXPECT_EQ(NGLayer::getFullCover(), nullptr);
+    const Rect lock = TouchDispatcherLayerTop::getClickRect();
+    EXPECT_TRUE(lock.size.width == 0 && lock.size.height == 0) << boxText(lock);
+    EXPECT_TRUE(reaches(engine::test::centreOf(find<PrimaryCity>()->taskButton()), find<PrimaryCity>()->taskButton()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GuideRoad, ::testing::Values(engine::Size(1706, 960), engine::Size(1280, 960)),
