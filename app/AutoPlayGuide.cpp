@@ -1,7 +1,8 @@
 // The scripted player led by the newbie guide: it presses the speaker panels' buttons and taps
 // the middle of each step's hole (the formation step's pet is dragged onto its seat), so a new
-// player goes from the opening story through the first battle, the guide pet, the formation and
-// the first story task onto the chapter map. The guide's overlays count as the window on show.
+// player goes from the opening story through the first battle, the guide pet, the formation, the
+// first story task, the guide's stage, its result and the star exchange back to town, where the
+// closing panel ends the guide. The guide's overlays count as the window on show.
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/testing/TestSupport.h"
+#include "scenes/battle/Exchange.h"
+#include "scenes/battle/ExploreLayer.h"
+#include "scenes/battle/LevelScene.h"
+#include "scenes/battle/WarResult.h"
 #include "scenes/town/BeginningAnimation.h"
 #include "scenes/town/FormationGuide.h"
 #include "scenes/town/FullCoverLayer.h"
@@ -40,6 +45,15 @@ Node* guideOverlay(Scene* scene) {
     return nullptr;
 }
 
+bool guideScreenWaits(Scene* scene, Node* window) {
+    // The guide's stage battle plays under the step that leads back from its result: the screen
+    // is met once the result has shown itself and the guide has explained it.
+    NGLayer* guide = NGLayer::sharedNGLayer();
+    if (!guide || !guide->isRunning() || NGLayer::ms_node != 7 || !dynamic_cast<NGLayerChild*>(window)) return false;
+    WarResult* result = engine::test::findByType<WarResult>(scene);
+    return !result || !result->isSettled() || NGLayer::explainLayer() != nullptr;
+}
+
 namespace {
 
 template <int Tag>
@@ -55,6 +69,29 @@ Node* hole(Scene*, Node* window) {
     auto* child = dynamic_cast<NGLayerChild*>(window);
     if (!child || !(child->shownID() == NGID{Node_, Sub}) || !child->getCover()) return nullptr;
     return shown(child->getCover()->getRing());
+}
+
+// Some steps come up before their control does (the result's way back shows over the battle
+// while it plays); the hole is tapped once the control is there to take it.
+bool always(Scene*) { return true; }
+bool onPanel(Scene* s) { return engine::test::findByType<ExploreLayer>(s) != nullptr; }
+bool onExchange(Scene* s) { return engine::test::findByType<Exchange>(s) != nullptr; }
+bool resultSettled(Scene* s) {
+    WarResult* result = engine::test::findByType<WarResult>(s);
+    return result && result->isSettled() && result->okButton() && shown(result->okButton());
+}
+
+template <int Node_, int Sub, bool (*Ready)(Scene*)>
+Node* holeWhen(Scene* s, Node* window) {
+    return Ready(s) ? hole<Node_, Sub>(s, window) : nullptr;
+}
+
+// The last step points at nothing: the player goes back to town, where the closing panel waits.
+Node* backToTown(Scene* s, Node*) {
+    NGLayer* guide = NGLayer::sharedNGLayer();
+    if (!guide || !guide->isRunning() || NGLayer::ms_node != NGNODE_LAST_STEP) return nullptr;
+    LevelScene* map = engine::test::findByType<LevelScene>(s);
+    return map ? pressable(map->button(LevelScene::kBack)) : nullptr;
 }
 
 // The formation step: the guide pet dragged from the bag onto its seat, as the hint shows. The
@@ -91,7 +128,14 @@ constexpr Step kSteps[] = {
     {"PrimaryCity", "NGLayerChild", "open the tasks where the guide points", hole<4, 0>},
     {"PrimaryCity", "NGLayerChild", "claim the story task where the guide points", hole<4, 1>},
     {"PrimaryCity", "NGLayerChild", "go to the guide's stage where the guide points", hole<5, 0>},
-    {"LevelScene", "NGXiaoming", "start the adventure", panelButton<NGXiaoming::TAG_BTN_START>},
+    {"LevelScene", "NGLayerChild", "fight the guide's stage where the guide points", holeWhen<6, 0, onPanel>},
+    {"WarScene", "NGLayerChild", "go back to the chapter map where the guide points", holeWhen<7, 0, resultSettled>},
+    {"LevelScene", "NGLayerChild", "open the star rewards where the guide points", holeWhen<8, 0, onPanel>},
+    {"LevelScene", "NGLayerChild", "take the first star reward where the guide points", holeWhen<8, 1, onExchange>},
+    {"LevelScene", "NGLayerChild", "close the star rewards where the guide points", holeWhen<8, 2, onExchange>},
+    {"LevelScene", "NGLayerChild", "close the stage panel where the guide points", holeWhen<8, 3, always>},
+    {"LevelScene", "", "go back to town for the guide's end", backToTown},
+    {"PrimaryCity", "NGXiaoming", "start the adventure", panelButton<NGXiaoming::TAG_BTN_START>},
 };
 
 }  // namespace
