@@ -176,7 +176,6 @@ bool ready(Scene* scene, Node* window) {
     NGLayer* guide = NGLayer::sharedNGLayer();
     if (guide && guide->isRunning() && NGLayer::ms_node == NGNODE_GUIDE_PET && !dynamic_cast<NGXiaoming*>(window))
         return false;
-    if (guideScreenWaits(scene, window)) return false;
     return !stampPlaying(scene);
 }
 

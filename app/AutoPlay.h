@@ -59,8 +59,6 @@ bool stampPlaying(engine::Scene* scene);
 std::vector<engine::test::PlayerStep> guideSteps();
 // The guide's speaker panel, step overlay, blocker or story on show over a scene, or null.
 engine::Node* guideOverlay(engine::Scene* scene);
-// The guide's screen is still building itself (its stage battle under the step that follows it).
-bool guideScreenWaits(engine::Scene* scene, engine::Node* window);
 
 // The window on show over a scene: the guide's overlay while the guide leads, else the
 // topmost shown modal window with something in it.
