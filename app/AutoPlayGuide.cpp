@@ -36,10 +36,6 @@ Node* guideOverlay(Scene* scene) {
     engine::test::findAllByType(guide, panels);
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         if (shown(*it) && (*it)->getButton()) return *it;
-    // The guide's stage battle plays under the step that leads back from its result: once the
-    // result has shown itself (and the guide explained it) the result is the screen on show.
-    if (NGLayer::ms_node == 7)
-        if (WarResult* result = engine::test::findByType<WarResult>(scene); result && result->isSettled()) return nullptr;
     if (NGLayerChild* child = NGLayer::getNGLayerChild())
         if (child->getCover() && shown(child)) return child;
     if (FullCoverLayer* cover = NGLayer::getFullCover())
@@ -47,6 +43,15 @@ Node* guideOverlay(Scene* scene) {
     if (BeginningAnimation* story = engine::test::findByType<BeginningAnimation>(guide))
         if (shown(story)) return story;
     return nullptr;
+}
+
+bool guideScreenWaits(Scene* scene, Node* window) {
+    // The guide's stage battle plays under the step that leads back from its result: the screen
+    // is met once the result has shown itself and the guide has explained it.
+    NGLayer* guide = NGLayer::sharedNGLayer();
+    if (!guide || !guide->isRunning() || NGLayer::ms_node != 7 || !dynamic_cast<NGLayerChild*>(window)) return false;
+    WarResult* result = engine::test::findByType<WarResult>(scene);
+    return !result || !result->isSettled() || NGLayer::explainLayer() != nullptr;
 }
 
 namespace {
@@ -74,12 +79,6 @@ bool onExchange(Scene* s) { return engine::test::findByType<Exchange>(s) != null
 bool resultSettled(Scene* s) {
     WarResult* result = engine::test::findByType<WarResult>(s);
     return result && result->isSettled() && result->okButton() && shown(result->okButton());
-}
-
-// The result's way back, where the step over the result points.
-Node* resultHole(Scene* s, Node*) {
-    NGLayerChild* child = NGLayer::getNGLayerChild();
-    return resultSettled(s) && child ? hole<7, 0>(s, child) : nullptr;
 }
 
 template <int Node_, int Sub, bool (*Ready)(Scene*)>
@@ -130,7 +129,7 @@ constexpr Step kSteps[] = {
     {"PrimaryCity", "NGLayerChild", "claim the story task where the guide points", hole<4, 1>},
     {"PrimaryCity", "NGLayerChild", "go to the guide's stage where the guide points", hole<5, 0>},
     {"LevelScene", "NGLayerChild", "fight the guide's stage where the guide points", holeWhen<6, 0, onPanel>},
-    {"WarScene", "WarResult", "go back to the chapter map where the guide points", resultHole},
+    {"WarScene", "NGLayerChild", "go back to the chapter map where the guide points", holeWhen<7, 0, resultSettled>},
     {"LevelScene", "NGLayerChild", "open the star rewards where the guide points", holeWhen<8, 0, onPanel>},
     {"LevelScene", "NGLayerChild", "take the first star reward where the guide points", holeWhen<8, 1, onExchange>},
     {"LevelScene", "NGLayerChild", "close the star rewards where the guide points", holeWhen<8, 2, onExchange>},
