@@ -8,6 +8,9 @@
 #include "scenes/entry/NoticeWebLayer.h"
 #include "scenes/entry/SelectHeadProtrait.h"
 #include "scenes/entry/SelectPet.h"
+#include "scenes/town/BeginningAnimation.h"
+#include "scenes/town/NGLayer.h"
+#include "scenes/town/NGXiaoming.h"
 #include "scenes/entry/ServerListItem.h"
 #include "ui/StretchButton.h"
 #include "ui/TouchDispatcherLayer.h"
@@ -117,6 +120,8 @@ constexpr Step kSteps[] = {
 std::vector<PlayerStep> steps() {
     std::vector<PlayerStep> out;
     for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
+    // A new player is led by the guide before touring anything.
+    for (PlayerStep& s : guideSteps()) out.push_back(std::move(s));
     // The panel's own windows come first: its close is among the hub's steps.
     for (PlayerStep& s : playerInfoSteps()) out.push_back(std::move(s));
     for (PlayerStep& s : funcGuideSteps()) out.push_back(std::move(s));
@@ -129,6 +134,7 @@ std::vector<PlayerStep> steps() {
 }
 
 Node* windowOnShow(Scene* scene) {
+    if (Node* guide = guideOverlay(scene)) return guide;
     if (Node* guide = guideOnShow(scene)) return guide;
     std::vector<TouchDispatcherLayer*> windows;
     engine::test::findAllByType(scene, windows);
@@ -163,6 +169,13 @@ bool ready(Scene* scene, Node* window) {
         return window || (title->getEnterButton() && title->getEnterButton()->isVisible());
     if (SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(scene)) return head->introDone();
     if (!window && !unitsAtTheirPlaces(scene)) return false;
+    // The opening story plays by itself, its pictures growing over each other, until the guide's
+    // help panel comes over it; that panel is the screen the player meets.
+    if (dynamic_cast<BeginningAnimation*>(window)) return false;
+    // So does the guide pet's picture, until its take-the-pet panel comes.
+    NGLayer* guide = NGLayer::sharedNGLayer();
+    if (guide && guide->isRunning() && NGLayer::ms_node == NGNODE_GUIDE_PET && !dynamic_cast<NGXiaoming*>(window))
+        return false;
     return !stampPlaying(scene);
 }
 

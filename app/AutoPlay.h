@@ -55,7 +55,13 @@ std::vector<engine::test::PlayerStep> economySteps();
 // A task just claimed is covered by its stamp until the stamp has played.
 bool stampPlaying(engine::Scene* scene);
 
-// The window on show over a scene: the topmost shown modal window with something in it.
+// The newbie guide's steps (app/AutoPlayGuide.cpp), ahead of the hub's tour in steps().
+std::vector<engine::test::PlayerStep> guideSteps();
+// The guide's speaker panel, step overlay, blocker or story on show over a scene, or null.
+engine::Node* guideOverlay(engine::Scene* scene);
+
+// The window on show over a scene: the guide's overlay while the guide leads, else the
+// topmost shown modal window with something in it.
 engine::Node* windowOnShow(engine::Scene* scene);
 // A request is pending: the scene's busy blocker takes every touch.
 bool busy(engine::Scene* scene);

@@ -1,11 +1,12 @@
 // The scripted player's campaign, after its tour of the hub: out of town to the chapter map, the
-// first big chapter's stage panel, a star reward taken, a cleared stage swept four times, and a
+// first big chapter's stage panel, a star reward taken, a won stage swept four times, and a
 // fight that goes through the transition scene into the battle; back on the map, the stage panel
 // closed. A new player has no star and no cleared stage yet; those steps are passed by.
 #include <algorithm>
 #include <vector>
 
 #include "app/AutoPlay.h"
+#include "data/UserLocalData.h"
 #include "engine/Director.h"
 #include "engine/testing/TestSupport.h"
 #include "scenes/battle/Exchange.h"
@@ -85,6 +86,16 @@ Node* closeSweep(Scene*, Node* window) {
     return pressable(buttonTagged(sweep, Sweep::kClose));
 }
 
+// Only a stage the player has won may be swept, and only from the VIP level that opens sweeping;
+// a new player has neither, so the sweep is passed by rather than left open with nothing to show.
+Node* sweepButton(Scene* s, Node* window) {
+    auto* panel = dynamic_cast<ExploreLayer*>(window);
+    if (!panel || userLocalData.vip < Sweep::findVipNeeded()) return nullptr;
+    auto it = userLocalData.mapUserChapter.find(static_cast<unsigned>(panel->fightChapter()));
+    if (it == userLocalData.mapUserChapter.end() || it->second.stars <= 0) return nullptr;
+    return panelButton<ExploreLayer::kSweep>(s, window);
+}
+
 struct Step {
     const char* scene;
     const char* window;
@@ -100,13 +111,15 @@ constexpr Step kSteps[] = {
     {"LevelScene", "Exchange", "close the star rewards", closeExchange},
     {"LevelScene", "ExploreLayer", "choose the first stage", firstStage},
     {"LevelScene", "ExploreLayer", "choose its easy difficulty", easyFirstStage},
-    {"LevelScene", "ExploreLayer", "sweep the cleared stage", panelButton<ExploreLayer::kSweep>},
+    {"LevelScene", "ExploreLayer", "sweep the cleared stage", sweepButton},
     {"LevelScene", "Sweep", "choose four sweeps", fourSweeps},
     {"LevelScene", "Sweep", "start sweeping", startSweeping},
     {"LevelScene", "Sweep", "close the sweep once it is done", closeSweep},
     {"LevelScene", "ExploreLayer", "fight the stage", panelButton<ExploreLayer::kFight>},
     // Back from the battle the map shows the stage panel again (the fight above comes first).
     {"LevelScene", "ExploreLayer", "close the stage panel after the battle", panelButton<ExploreLayer::kClose>},
+    // A new player came to the panel by the guide's way; the tour opens the chapter once more.
+    {"LevelScene", "ExploreLayer", "close the stage panel once more", panelButton<ExploreLayer::kClose>},
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ namespace {
 using kit::LayoutRow;
 
 constexpr float kFrameHeight = 920;
-constexpr float kMaxFrameWidth = 1440;
+constexpr float kMaxFrameWidth = 1240;   // one width on every landscape screen: the guide points at its buttons from the middle
 constexpr float kTableBottom = 290;          // in the frame: the window's y 310
 constexpr float kTopBarY = kFrameHeight - 45;
 constexpr float kBottomPanelY = 22;
@@ -272,6 +272,11 @@ void ExploreLayer::onEnter() {
     scheduleOnce(&ExploreLayer::unlockCheck, kUnlockCheckDelay);
     ShowUI(true);
     if (!NGLayer::InNG()) checkTask();
+}
+
+void ExploreLayer::NGDriverAfterShowUI() {
+    // The guide leads onto the panel under a blocker; the panel's own step shows once it is open.
+    if (NGLayer::InNG()) postGuide(NGLayer::NG_NOTIFICATION_SHOW_FULLCOVER_AUTO, kGuideFullCoverAuto);
 }
 
 void ExploreLayer::onExit() {

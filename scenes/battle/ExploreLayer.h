@@ -73,6 +73,8 @@ public:
     static int GetConvertStarCount(int bigMapId, int tier);
 
     void onEnter() override;
+    // The guide's step on the panel comes up once the panel has opened.
+    void NGDriverAfterShowUI() override;
     void onExit() override;
     void touchEnded(engine::Touch* touch) override;
     void StrectButtonTouchEnded(int tag, engine::Node* button) override;

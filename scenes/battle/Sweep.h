@@ -71,6 +71,8 @@ public:
     engine::Node* rightPanel() const { return right_; }
     engine::CharMapLabel* vitalityDigits() const { return vitality_; }
     int vipNeeded() const { return vipNeeded_; }
+    // The least VIP level that opens sweeping (INT_MAX when none does).
+    static int findVipNeeded();
 
 private:
     void buildLeft(engine::Node* left);
@@ -81,7 +83,6 @@ private:
     void setCaption(bool sweeping);
     void panelToast(int textId);
     void conditionToast(int code, bool onPanel);
-    static int findVipNeeded();
 
     int tick_ = 0;
     int done_ = 0;

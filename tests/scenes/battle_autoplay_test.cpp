@@ -28,9 +28,11 @@ TEST_F(BattleAutoPlay, TriesSkipDoublesReplaysAndGoesBackToTheChapterMap) {
     o.stuckSeconds = 60;
     std::vector<std::string> said;
     o.log = [&said](const std::string& line) { said.push_back(line); };
-    // Back on the map the stage panel is open; the campaign's last step closes it.
+    // Back on the map the stage panel is open; the campaign's step after the battle closes it.
     std::vector<engine::test::PlayerStep> steps = autoplay::battleSteps();
-    steps.push_back(autoplay::campaignSteps().back());
+    for (const engine::test::PlayerStep& s : autoplay::campaignSteps())
+        if (s.what == "close the stage panel after the battle") steps.push_back(s);
+    ASSERT_EQ(steps.size(), autoplay::battleSteps().size() + 1);
     engine::test::ScriptedPlayer player(o, steps);
 
     int results = 0;

@@ -12,7 +12,7 @@ namespace {
 class GuideBattle : public BattleTest {
 protected:
     void TearDown() override {
-        NGLayer::ms_node = 0;
+        NGLayer::ms_node = NGNODE_NONE;
         BattleTest::TearDown();
     }
 };

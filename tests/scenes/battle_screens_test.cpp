@@ -3,6 +3,7 @@
 // both result panels and the box of a battle that cannot be shown. Each is saved as a PNG
 // (under the build directory, for a look) and must pass the legibility check.
 #include "battle_support.h"
+#include "scenes/town/NGLayer.h"
 
 #include "engine/GlRenderer.h"
 #include "engine/Screenshot.h"
@@ -150,6 +151,7 @@ TEST_P(BattleScreens, TheGuideBattle) {
     userLocalData.warSeat = tagUserWarSeat();
     userLocalData.warSeat.seat[1] = 1001;
     userLocalData.guideNode = WarScene::kGuideBattleStep;
+    NGLayer::ms_node = 1;   // the guide leaves for its battle from node 1
     netDispatcher.battleRecords.clear();
     ASSERT_NE(fight(0), nullptr);
     ASSERT_TRUE(playToStart());
@@ -157,6 +159,7 @@ TEST_P(BattleScreens, TheGuideBattle) {
     harness_.advance(0.42);
     shoot("guide-battle");
     userLocalData.guideNode = WarScene::kGuideFinishedStep;
+    NGLayer::ms_node = NGNODE_NONE;
 }
 
 TEST_P(BattleScreens, ABattleThatCannotBeShown) {

@@ -314,10 +314,12 @@ TEST_F(CampaignPanel, TheGuideMovesOnOnlyWithAFightThatBegins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NGLayer::ms_node = 3;
-        rec.clear();
+        // The panel is set up with no guide step on show, so no guide overlay covers it.
+        NGLayer::ms_node = NGNODE_FINISHED;
         ExploreLayer* panel = c.panel();
         ASSERT_NE(panel, nullptr);
+        NGLayer::ms_node = 3;
+        rec.clear();
         press(panel->button(ExploreLayer::kFight));
         EXPECT_EQ(NGLayer::ms_node, c.fights ? 4 : 3);
         const auto* post = rec.last(NGLayer::NG_NOTIFICATION_SHOW_FULLCOVER);

@@ -30,13 +30,14 @@ constexpr size_t kPayload = 6;
 
 class CampaignTest : public hubtest::HubTest {
 protected:
+    using HubTest::HubTest;
     void SetUp() override {
         HubTest::SetUp();
         chapters_ = dataDispatcher.chapterTable;
         bigChapters_ = dataDispatcher.bigChapterTable;
         LevelScene::selectFlag = 0;
         LevelScene::selectChapterId = 0;
-        NGLayer::ms_node = 0;
+        NGLayer::ms_node = NGNODE_NONE;
         netDispatcher.unlockedChapterId = 0;
     }
     void TearDown() override {
@@ -44,7 +45,7 @@ protected:
         dataDispatcher.chapterTable = chapters_;
         dataDispatcher.bigChapterTable = bigChapters_;
         netDispatcher.unlockedChapterId = 0;
-        NGLayer::ms_node = 0;
+        NGLayer::ms_node = NGNODE_NONE;
     }
 
     // Logs in with the scenario and returns the chapter map once it runs and the link is quiet.

@@ -243,10 +243,12 @@ TEST_F(FormationTest, TheGuideLaysOutItsFormationOnTheFirstAcceptedDrop) {
     const bool firstLeads = model1->donghuawenjian == FormationLayer::kGuidePetArmature;
     NGLayer::ms_node = 3;
     userLocalData.guideNode = 3;
+    NGLayerChild::ms_subID = 9;   // a sub-step without a hole: the guide's overlay leaves the window free
     setPlayer(18, {0, 0, 0, 0, 0, 0}, {11, 12});
     userLocalData.warSeat.seat[0] = 0;
     FormationLayer* f = open(FormationLayer::create());
     ASSERT_NE(f, nullptr);
+    harness_.advance(0.6);   // the guide's blocker gives way to the step's overlay
     engine::test::NotificationRecorder notes;
     dragFromBag(f, 12, 4);
     const Seats expected = firstLeads ? Seats{11, 12, 0, 0, 0, 0} : Seats{12, 11, 0, 0, 0, 0};

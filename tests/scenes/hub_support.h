@@ -49,6 +49,7 @@ inline int64_t localTime(int year, int month, int day, int hour, int minute, int
 
 class HubTest : public loadtest::LoadSceneTest {
 protected:
+    using LoadSceneTest::LoadSceneTest;
     void SetUp() override {
         LoadSceneTest::SetUp();
         resetStatics();
@@ -67,7 +68,8 @@ protected:
         TaskLayer::isPoping = false;
         UpGradeLayer::m_tagBuild = 0;
         MainCityDownBar::ballIsOpen = false;
-        NGLayer::ms_subID = 0;
+        NGLayerChild::ms_subID = 0;
+        NGLayer::ms_node = NGNODE_NONE;
     }
     // Sets the player state's clock (seconds since the epoch; the server's offset is added).
     static void setNow(int64_t t) {

@@ -72,6 +72,9 @@ inline std::vector<int> returningChainToTheHub() {
 
 class LoadSceneTest : public ::testing::Test {
 protected:
+    LoadSceneTest() = default;
+    // A test of one screen shape plays in a window of that size.
+    explicit LoadSceneTest(engine::Size frame) : harness_{frame, frame} {}
     void SetUp() override {
         const std::vector<std::string> paths = searchPaths();
         scratch_.begin("load-scene", &paths);

@@ -257,7 +257,7 @@ TEST_F(TaskGo, TheGuidesFirstChapterMovesTheGuideOn) {
     EXPECT_EQ(NGLayer::ms_node, 4);
     settle(0.6);
     ASSERT_NE(engine::test::findByType<LevelScene>(running()), nullptr);
-    NGLayer::ms_node = 0;
+    NGLayer::ms_node = NGNODE_NONE;
 }
 
 }  // namespace

@@ -330,6 +330,14 @@ class Server:
         if len(payload) > 2:
             keys.insert(0, "%d:%s" % (request_type, payload[2:].hex()))
         later = self.after_first_pet().get("replies", {})
+        # "TYPE?FIELD=VALUE" answers while the player's FIELD holds VALUE, before both: a
+        # request that a player's progress answers differently (the guide's end).
+        values = self.player_values()
+        for key in list(later) + list(self.scenario.get("replies", {})):
+            head, _, cond = key.partition("?")
+            field, _, value = cond.partition("=")
+            if head == str(request_type) and field and str(values.get(field)) == value:
+                keys.insert(0, key)
         for key in keys:
             if key in later:
                 return later[key]
