@@ -91,15 +91,9 @@ Node* confirmPet(Scene* s, Node*) {
     return pet ? pressable(pet->confirmButton()) : nullptr;
 }
 
-struct Step {
-    const char* scene;
-    const char* window;
-    const char* what;
-    Node* (*target)(Scene*, Node*);
-};
 
 // In the order a player takes them; each is taken once, when its screen is on show.
-constexpr Step kSteps[] = {
+constexpr SceneStep kSteps[] = {
     {"LoginScene", "NoticeWebLayer", "close the notice page", noticeClose},
     {"LoginScene", "", "press the enter button", enterButton},
     {"LoginScene", "ChangeServer", "choose the first server", firstServer},
@@ -118,8 +112,7 @@ constexpr Step kSteps[] = {
 }  // namespace
 
 std::vector<PlayerStep> steps() {
-    std::vector<PlayerStep> out;
-    for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
+    std::vector<PlayerStep> out = stepsOf(kSteps);
     // A new player is led by the guide before touring anything.
     for (PlayerStep& s : guideSteps()) out.push_back(std::move(s));
     // The panel's own windows come first: its close is among the hub's steps.

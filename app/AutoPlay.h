@@ -2,6 +2,7 @@
 // The game's scripted player: the steps a player takes on each screen, from the title through
 // the hub and the chapter map to a stage's battle, for a returning player and for a new one. Each screen built later adds its steps here,
 // so the run grows into a tour of the whole game.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,20 @@ engine::Node* shown(engine::Node* n);
 engine::Node* pressable(StretchButton* b);
 // The first button under root with that tag, or null.
 StretchButton* buttonTagged(engine::Node* root, int tag);
+
+// One row of a step table: on which scene and window, what the player does, and what it taps.
+struct SceneStep {
+    const char* scene;
+    const char* window;   // empty: the scene itself
+    const char* what;
+    engine::Node* (*target)(engine::Scene*, engine::Node*);
+};
+template <std::size_t N>
+std::vector<engine::test::PlayerStep> stepsOf(const SceneStep (&rows)[N]) {
+    std::vector<engine::test::PlayerStep> out;
+    for (const SceneStep& s : rows) out.push_back(engine::test::PlayerStep{s.scene, s.window, s.what, s.target});
+    return out;
+}
 
 // What the player does, screen by screen, in the order it does it.
 std::vector<engine::test::PlayerStep> steps();

@@ -96,14 +96,8 @@ Node* sweepButton(Scene* s, Node* window) {
     return panelButton<ExploreLayer::kSweep>(s, window);
 }
 
-struct Step {
-    const char* scene;
-    const char* window;
-    const char* what;
-    Node* (*target)(Scene*, Node*);
-};
 
-constexpr Step kSteps[] = {
+constexpr SceneStep kSteps[] = {
     {"PrimaryCity", "", "walk out of town to the chapter map", wayOutOfTown},
     {"LevelScene", "", "open the first big chapter", firstBigChapter},
     {"LevelScene", "ExploreLayer", "look at the star rewards", panelButton<ExploreLayer::kExchange>},
@@ -125,9 +119,7 @@ constexpr Step kSteps[] = {
 }  // namespace
 
 std::vector<PlayerStep> campaignSteps() {
-    std::vector<PlayerStep> out;
-    for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
-    return out;
+    return stepsOf(kSteps);
 }
 
 }  // namespace autoplay

@@ -111,14 +111,8 @@ Node* dragGuidePet(Scene*, Node* window) {
     return nullptr;   // the drag is the step; the guide moves on by itself
 }
 
-struct Step {
-    const char* scene;
-    const char* window;
-    const char* what;
-    Node* (*target)(Scene*, Node*);
-};
 
-constexpr Step kSteps[] = {
+constexpr SceneStep kSteps[] = {
     {"PrimaryCity", "NGXiaoming", "ask the guide for help", panelButton<NGXiaoming::TAG_BTN_HELP>},
     {"PrimaryCity", "NGXiaoming", "take the guide pet", panelButton<NGXiaoming::TAG_BTN_WITHDRAW>},
     {"PrimaryCity", "NGLayerChild", "open the ball menu where the guide points", hole<3, 0>},
@@ -141,9 +135,7 @@ constexpr Step kSteps[] = {
 }  // namespace
 
 std::vector<PlayerStep> guideSteps() {
-    std::vector<PlayerStep> out;
-    for (const Step& s : kSteps) out.push_back(PlayerStep{s.scene, s.window, s.what, s.target});
-    return out;
+    return stepsOf(kSteps);
 }
 
 }  // namespace autoplay
