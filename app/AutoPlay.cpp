@@ -2,6 +2,7 @@
 
 #include "engine/testing/TestSupport.h"
 #include "scenes/battle/PetSprite.h"
+#include "scenes/battle/WarResult.h"
 #include "scenes/economy/TreasureBagShow.h"
 #include "scenes/entry/ChangeServer.h"
 #include "scenes/entry/LoginScene.h"
@@ -144,8 +145,10 @@ Node* windowOnShow(Scene* scene) {
 }
 
 // A battle is looked at between blows: a unit that steps up to strike stands over its target's
-// health bar for a moment, and which moment a busy machine lands on is chance.
+// health bar for a moment, and which moment a busy machine lands on is chance. Once the result
+// is up the field no longer matters.
 bool unitsAtTheirPlaces(Scene* scene) {
+    if (engine::test::findByType<WarResult>(scene)) return true;
     std::vector<PetSprite*> units;
     engine::test::findAllByType(scene, units);
     for (const PetSprite* unit : units) {
@@ -161,7 +164,8 @@ bool ready(Scene* scene, Node* window) {
     if (LoginScene* title = layerOf<LoginScene>(scene))
         return window || (title->getEnterButton() && title->getEnterButton()->isVisible());
     if (SelectHeadProtrait* head = layerOf<SelectHeadProtrait>(scene)) return head->introDone();
-    if (!window && !unitsAtTheirPlaces(scene)) return false;
+    // The guide's overlays stand over a battle that goes on under them.
+    if ((!window || window == guideOverlay(scene)) && !unitsAtTheirPlaces(scene)) return false;
     // The opening story plays by itself, its pictures growing over each other, until the guide's
     // help panel comes over it; that panel is the screen the player meets.
     if (dynamic_cast<BeginningAnimation*>(window)) return false;
