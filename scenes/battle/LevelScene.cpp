@@ -1,6 +1,7 @@
 #include "scenes/battle/LevelScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -50,6 +51,8 @@ int LevelScene::selectFlag = 0;
 int LevelScene::selectChapterId = 0;
 
 namespace {
+constexpr float kPromptDegrees = 20;
+constexpr float kRadiansPerDegree = 3.14159265f / 180;
 
 constexpr int kDailyTaskFeature = 72;
 constexpr int kDailyTaskLevel = 30;
@@ -294,7 +297,11 @@ void LevelScene::buildButtons() {
     taskAlert_ = kit::picture(res::ui2_task_exclamation_png);
     const Size ab = taskAlert_->getContentSize();
     taskAlert_->setAnchorPoint(Vec2(0.5f, 0));
-    taskAlert_->setPosition(tb.width - ab.width / 2 - 10, tb.height - ab.height - 22);
+    // The mark wobbles 20 degrees about its foot: it stands far enough in for its swing to stay
+    // on the button, which reaches nearly to the screen's edge.
+    const float swing = ab.width / 2 * std::cos(kPromptDegrees * kRadiansPerDegree) +
+                        ab.height * std::sin(kPromptDegrees * kRadiansPerDegree);
+    taskAlert_->setPosition(tb.width - swing - 10, tb.height - ab.height - 22);
     taskAlert_->setVisible(false);
     taskButton_->addChild(taskAlert_, 2);
     if (PlotTask::checkPlotTask() != 0) {
@@ -513,7 +520,8 @@ void LevelScene::onVitalityChanged(const Payload&) {
 
 void LevelScene::prompt() {
     taskAlert_->stopActionByTag(kPromptActionTag);
-    Action* wobble = RepeatForever::create(Sequence::create(RotateTo::create(0.1f, 20), RotateTo::create(0.2f, 340),
+    Action* wobble = RepeatForever::create(Sequence::create(RotateTo::create(0.1f, kPromptDegrees),
+                                                           RotateTo::create(0.2f, 360 - kPromptDegrees),
                                                            RotateTo::create(0.1f, 0), DelayTime::create(2)));
     wobble->setTag(kPromptActionTag);
     taskAlert_->runAction(wobble);
