@@ -11,7 +11,7 @@
 #include "scenes/battle/PetSprite.h"
 #include "scenes/pets/PFData.h"
 #include "scenes/pets/PFExpProgress.h"
-#include "scenes/pets/PFSpecialEffectLayer.h"
+#include "scenes/pets/FusionSuccessEffect.h"
 #include "scenes/pets/PetChooseRegion.h"
 #include "scenes/pets/PetFigures.h"
 #include "scenes/pets/PetFusionRegion.h"

@@ -9,7 +9,7 @@
 #include "scenes/battle/PetSprite.h"
 #include "scenes/pets/MaterialRegion.h"
 #include "scenes/pets/PSData.h"
-#include "scenes/pets/PSSpecialEffectLayer.h"
+#include "scenes/pets/StarUpSuccessEffect.h"
 #include "scenes/pets/PetChooseRegionEx.h"
 #include "scenes/pets/PetFigures.h"
 #include "ui/KitParts.h"

@@ -5,7 +5,7 @@
 #include "net/NetNotifications.h"
 #include "pet_house_support.h"
 #include "scenes/pets/PFExpProgress.h"
-#include "scenes/pets/PFSpecialEffectLayer.h"
+#include "scenes/pets/FusionSuccessEffect.h"
 #include "scenes/pets/PetChooseRegion.h"
 #include "scenes/pets/PetFusionLayer.h"
 #include "scenes/pets/PetFusionRegion.h"

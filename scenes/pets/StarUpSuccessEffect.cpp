@@ -1,4 +1,4 @@
-#include "scenes/pets/PSSpecialEffectLayer.h"
+#include "scenes/pets/StarUpSuccessEffect.h"
 
 #include "engine/Actions.h"
 #include "engine/NotificationCenter.h"

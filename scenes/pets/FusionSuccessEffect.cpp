@@ -1,4 +1,4 @@
-#include "scenes/pets/PFSpecialEffectLayer.h"
+#include "scenes/pets/FusionSuccessEffect.h"
 
 #include <algorithm>
 
